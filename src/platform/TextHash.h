@@ -11,6 +11,6 @@ namespace zandrel {
 // per process, so values differ from run to run and must never be stored or printed.
 int32_t TextHash(std::u16string_view text);
 // An absent text hashes to 0.
-int32_t TextHash(const std::optional<std::u16string>& text);
+int32_t OptionalTextHash(const std::optional<std::u16string>& text);
 
 }  // namespace zandrel
