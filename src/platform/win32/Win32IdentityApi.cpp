@@ -47,9 +47,9 @@ VersionMetadata Win32IdentityApi::ReadVersionMetadata() {
   UINT fixedLength = 0;
   if (VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &fixedLength) &&
       fixed != nullptr && fixedLength >= sizeof(VS_FIXEDFILEINFO)) {
-    metadata.version = std::array<uint16_t, 4>{
-        HIWORD(fixed->dwFileVersionMS), LOWORD(fixed->dwFileVersionMS),
-        HIWORD(fixed->dwFileVersionLS), LOWORD(fixed->dwFileVersionLS)};
+    metadata.version =
+        std::array<uint16_t, 4>{HIWORD(fixed->dwFileVersionMS), LOWORD(fixed->dwFileVersionMS),
+                                HIWORD(fixed->dwFileVersionLS), LOWORD(fixed->dwFileVersionLS)};
   }
 
   // The first language of the translation table names the string block.
