@@ -1,0 +1,215 @@
+#include "platform/posix/EventXml.h"
+
+#include <charconv>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "logon_source/EventLogApi.h"
+#include "platform/Utf.h"
+#include "platform/posix/EventTime.h"
+#include "platform/posix/SidText.h"
+
+namespace zandrel::posix {
+
+namespace {
+
+constexpr std::string_view EventNamespace = "http://schemas.microsoft.com/win/2004/08/events/event";
+
+std::string_view LocalName(pugi::xml_node node) {
+  std::string_view name = node.name();
+  size_t colon = name.find(':');
+  return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+std::string_view NamespaceOf(pugi::xml_node node) {
+  std::string_view name = node.name();
+  size_t colon = name.find(':');
+  std::string declaration =
+      colon == std::string_view::npos ? "xmlns" : "xmlns:" + std::string(name.substr(0, colon));
+  for (pugi::xml_node scope = node; scope; scope = scope.parent()) {
+    if (pugi::xml_attribute attribute = scope.attribute(declaration.c_str())) {
+      return attribute.value();
+    }
+  }
+  return {};
+}
+
+pugi::xml_node Child(pugi::xml_node parent, const char* localName) {
+  for (pugi::xml_node child : parent.children()) {
+    if (IsEventSchemaElement(child, localName)) return child;
+  }
+  return {};
+}
+
+std::string_view Trimmed(std::string_view text) {
+  constexpr std::string_view space = " \t\r\n";
+  size_t first = text.find_first_not_of(space);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(space) - first + 1);
+}
+
+bool ParseUnsigned(std::string_view text, int base, uint64_t limit, uint64_t& value) {
+  text = Trimmed(text);
+  if (base == 16) {
+    if (text.size() < 3 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return false;
+    text.remove_prefix(2);
+  }
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  return error == std::errc() && end == text.data() + text.size() && value <= limit;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}" to the GUID struct's bytes (the first three fields
+// little-endian).
+bool ParseGuid(std::string_view text, std::vector<uint8_t>& bytes) {
+  if (text.size() != 38 || text.front() != '{' || text.back() != '}') return false;
+  std::vector<uint8_t> digits;  // the 16 bytes in written order
+  for (size_t i = 1; i < 37; ++i) {
+    if (i == 9 || i == 14 || i == 19 || i == 24) {
+      if (text[i] != '-') return false;
+      continue;
+    }
+    int high = HexDigit(text[i]);
+    int low = i + 1 < 37 ? HexDigit(text[i + 1]) : -1;
+    if (high < 0 || low < 0) return false;
+    digits.push_back(static_cast<uint8_t>(high << 4 | low));
+    ++i;
+  }
+  bytes = {digits[3], digits[2], digits[1], digits[0], digits[5], digits[4], digits[7], digits[6]};
+  bytes.insert(bytes.end(), digits.begin() + 8, digits.end());
+  return true;
+}
+
+// Reads the text into the value with the type; false when the type cannot hold it.
+bool ReadValue(std::string_view text, uint32_t type, EventValue& value) {
+  value.type = type;
+  switch (type) {
+    case EvtVarTypeString:
+      value.text = Utf8ToUtf16(text);
+      return true;
+    case EvtVarTypeByte:
+      return ParseUnsigned(text, 10, UINT8_MAX, value.number);
+    case EvtVarTypeUInt16:
+      return ParseUnsigned(text, 10, UINT16_MAX, value.number);
+    case EvtVarTypeUInt32:
+      return ParseUnsigned(text, 10, UINT32_MAX, value.number);
+    case EvtVarTypeUInt64:
+      return ParseUnsigned(text, 10, UINT64_MAX, value.number);
+    case EvtVarTypeHexInt64:
+      return ParseUnsigned(text, 16, UINT64_MAX, value.number);
+    case EvtVarTypeGuid:
+      return ParseGuid(Trimmed(text), value.bytes);
+    case EvtVarTypeSid: {
+      auto sid = ParseSidText(Utf8ToUtf16(Trimmed(text)));
+      if (sid) value.bytes = std::move(*sid);
+      return sid.has_value();
+    }
+    case EvtVarTypeFileTime: {
+      auto ticks = ParseEventTime(Trimmed(text));
+      if (!ticks || *ticks < FileTimeOriginTicks) return false;
+      value.number = static_cast<uint64_t>(*ticks - FileTimeOriginTicks);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// Where each system value is written: the child of System, the attribute (none for the element's
+// text) and the type.
+struct SystemValueSource {
+  const char* element;
+  const char* attribute;
+  uint32_t type;
+};
+
+constexpr SystemValueSource SystemValueSources[SystemValueCount] = {
+    {"Provider", "Name", EvtVarTypeString},
+    {"Provider", "Guid", EvtVarTypeGuid},
+    {"EventID", nullptr, EvtVarTypeUInt16},
+    {"EventID", "Qualifiers", EvtVarTypeUInt16},
+    {"Level", nullptr, EvtVarTypeByte},
+    {"Task", nullptr, EvtVarTypeUInt16},
+    {"Opcode", nullptr, EvtVarTypeByte},
+    {"Keywords", nullptr, EvtVarTypeHexInt64},
+    {"TimeCreated", "SystemTime", EvtVarTypeFileTime},
+    {"EventRecordID", nullptr, EvtVarTypeUInt64},
+    {"Correlation", "ActivityID", EvtVarTypeGuid},
+    {"Correlation", "RelatedActivityID", EvtVarTypeGuid},
+    {"Execution", "ProcessID", EvtVarTypeUInt32},
+    {"Execution", "ThreadID", EvtVarTypeUInt32},
+    {"Channel", nullptr, EvtVarTypeString},
+    {"Computer", nullptr, EvtVarTypeString},
+    {"Security", "UserID", EvtVarTypeSid},
+    {"Version", nullptr, EvtVarTypeByte},
+};
+
+// A user value: a text in SID form is a SID, anything else a string.
+EventValue UserValue(std::string_view text) {
+  EventValue value;
+  if (auto sid = ParseSidText(Utf8ToUtf16(text))) {
+    value.type = EvtVarTypeSid;
+    value.bytes = std::move(*sid);
+  } else {
+    value.type = EvtVarTypeString;
+    value.text = Utf8ToUtf16(text);
+  }
+  return value;
+}
+
+void CollectLeaves(pugi::xml_node node, std::vector<EventValue>& values) {
+  bool leaf = true;
+  for (pugi::xml_node child : node.children()) {
+    if (child.type() == pugi::node_element) {
+      leaf = false;
+      CollectLeaves(child, values);
+    }
+  }
+  if (leaf) values.push_back(UserValue(node.child_value()));
+}
+
+}  // namespace
+
+bool IsEventSchemaElement(pugi::xml_node node, const char* localName) {
+  return node.type() == pugi::node_element && LocalName(node) == localName &&
+         NamespaceOf(node) == EventNamespace;
+}
+
+std::optional<LoggedEvent> ReadEventElement(pugi::xml_node event) {
+  pugi::xml_node system = Child(event, "System");
+  if (!system) return std::nullopt;
+
+  LoggedEvent result;
+  for (size_t i = 0; i < SystemValueCount; ++i) {
+    const SystemValueSource& source = SystemValueSources[i];
+    pugi::xml_node element = Child(system, source.element);
+    if (!element) continue;
+    const char* text = element.child_value();
+    if (source.attribute) {
+      pugi::xml_attribute attribute = element.attribute(source.attribute);
+      if (!attribute) continue;
+      text = attribute.value();
+    }
+    if (!ReadValue(text, source.type, result.system[i])) return std::nullopt;
+  }
+
+  if (pugi::xml_node eventData = Child(event, "EventData")) {
+    for (pugi::xml_node data : eventData.children()) {
+      if (IsEventSchemaElement(data, "Data")) result.user.push_back(UserValue(data.child_value()));
+    }
+  } else if (pugi::xml_node userData = Child(event, "UserData")) {
+    for (pugi::xml_node child : userData.children()) {
+      if (child.type() == pugi::node_element) CollectLeaves(child, result.user);
+    }
+  }
+  return result;
+}
+
+}  // namespace zandrel::posix

@@ -1,0 +1,182 @@
+#include "platform/posix/PosixEventLogApi.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+#include <variant>
+#include <vector>
+
+#include "platform/posix/EventLogFile.h"
+#include "platform/posix/EventQueryText.h"
+#include "platform/posix/EventValueRenderer.h"
+#include "platform/posix/ThreadLastError.h"
+
+namespace zandrel {
+
+namespace {
+
+constexpr uint32_t ErrorInvalidHandle = 6;
+constexpr uint32_t ErrorNotEnoughMemory = 8;
+constexpr uint32_t ErrorInvalidParameter = 87;
+constexpr uint32_t ErrorInsufficientBuffer = 122;
+constexpr uint32_t ErrorNoMoreItems = 259;
+constexpr uint32_t ErrorInvalidQuery = 15001;
+
+constexpr uint32_t EvtQueryForwardDirection = 0x100;
+constexpr uint32_t LmemZeroInit = 0x40;
+
+// The matching events of a query, in the order they are handed out.
+struct QueryResults {
+  std::vector<std::shared_ptr<const posix::LoggedEvent>> events;
+  size_t position = 0;
+};
+
+struct EventRecord {
+  std::shared_ptr<const posix::LoggedEvent> event;
+};
+
+struct RenderContext {
+  uint32_t flags;
+};
+
+template <typename Result>
+Result Fail(uint32_t code, Result result) {
+  posix::SetThreadLastError(code);
+  return result;
+}
+
+}  // namespace
+
+struct PosixEventLogApi::Object {
+  std::variant<QueryResults, EventRecord, RenderContext> value;
+};
+
+PosixEventLogApi::PosixEventLogApi() = default;
+PosixEventLogApi::~PosixEventLogApi() = default;
+
+template <typename Kind>
+Kind* PosixEventLogApi::Find(EvtHandle handle) {
+  auto found = handles_.find(handle);
+  return found == handles_.end() ? nullptr : std::get_if<Kind>(&found->second->value);
+}
+
+EvtHandle PosixEventLogApi::Add(std::unique_ptr<Object> object) {
+  EvtHandle handle = object.get();
+  handles_.emplace(handle, std::move(object));
+  return handle;
+}
+
+EvtHandle PosixEventLogApi::EvtQuery(EvtHandle session, const char16_t* path, const char16_t* query,
+                                     uint32_t flags) {
+  constexpr uint32_t knownFlags = EvtQueryChannelPath | EvtQueryFilePath |
+                                  EvtQueryForwardDirection | EvtQueryReverseDirection |
+                                  EvtQueryTolerateQueryErrors;
+  const uint32_t directions = EvtQueryForwardDirection | EvtQueryReverseDirection;
+  // Only the local computer and channel paths are served.
+  if (session != nullptr || path == nullptr || (flags & ~knownFlags) != 0 ||
+      (flags & EvtQueryChannelPath) == 0 || (flags & EvtQueryFilePath) != 0 ||
+      (flags & directions) == directions) {
+    return Fail(ErrorInvalidParameter, EvtHandle{});
+  }
+  std::optional<posix::EventFilter> filter =
+      query == nullptr ? posix::EventFilter([](const posix::LoggedEvent&) { return true; })
+                       : posix::ParseEventQueryText(query, path);
+  if (!filter) return Fail(ErrorInvalidQuery, EvtHandle{});
+  posix::ChannelLog log = posix::LoadChannel(path);
+  if (log.error != 0) return Fail(log.error, EvtHandle{});
+
+  QueryResults results;
+  for (auto& event : log.events) {
+    if ((*filter)(*event)) results.events.push_back(std::move(event));
+  }
+  if (flags & EvtQueryReverseDirection) {
+    std::reverse(results.events.begin(), results.events.end());
+  }
+  std::lock_guard lock(mutex_);
+  return Add(std::make_unique<Object>(Object{std::move(results)}));
+}
+
+bool PosixEventLogApi::EvtNext(EvtHandle resultSet, uint32_t eventsSize, EvtHandle* events,
+                               uint32_t /*timeout*/, uint32_t flags, uint32_t* returned) {
+  std::lock_guard lock(mutex_);
+  QueryResults* results = Find<QueryResults>(resultSet);
+  if (results == nullptr) return Fail(ErrorInvalidHandle, false);
+  if (events == nullptr || returned == nullptr || eventsSize == 0 || flags != 0) {
+    return Fail(ErrorInvalidParameter, false);
+  }
+  size_t count = std::min<size_t>(eventsSize, results->events.size() - results->position);
+  *returned = static_cast<uint32_t>(count);
+  if (count == 0) return Fail(ErrorNoMoreItems, false);
+  for (size_t i = 0; i < count; ++i) {
+    auto event = results->events[results->position++];
+    events[i] = Add(std::make_unique<Object>(Object{EventRecord{std::move(event)}}));
+  }
+  return true;
+}
+
+EvtHandle PosixEventLogApi::EvtCreateRenderContext(uint32_t valuePathsCount,
+                                                   const char16_t** valuePaths, uint32_t flags) {
+  // Contexts of chosen value paths are not served.
+  if (valuePathsCount != 0 || valuePaths != nullptr ||
+      (flags != EvtRenderContextSystem && flags != EvtRenderContextUser)) {
+    return Fail(ErrorInvalidParameter, EvtHandle{});
+  }
+  std::lock_guard lock(mutex_);
+  return Add(std::make_unique<Object>(Object{RenderContext{flags}}));
+}
+
+bool PosixEventLogApi::EvtRender(EvtHandle context, EvtHandle fragment, uint32_t flags,
+                                 uint32_t bufferSize, void* buffer, uint32_t* bufferUsed,
+                                 uint32_t* propertyCount) {
+  std::lock_guard lock(mutex_);
+  RenderContext* renderContext = Find<RenderContext>(context);
+  EventRecord* record = Find<EventRecord>(fragment);
+  if (renderContext == nullptr || record == nullptr) return Fail(ErrorInvalidHandle, false);
+  // Only values are rendered, not XML or bookmarks.
+  if (flags != EvtRenderEventValues || bufferUsed == nullptr || propertyCount == nullptr ||
+      (buffer == nullptr && bufferSize != 0)) {
+    return Fail(ErrorInvalidParameter, false);
+  }
+  const posix::LoggedEvent& event = *record->event;
+  std::span<const posix::EventValue> values = renderContext->flags == EvtRenderContextSystem
+                                                  ? std::span<const posix::EventValue>(event.system)
+                                                  : std::span<const posix::EventValue>(event.user);
+  size_t size = posix::RenderedSize(values);
+  if (size > UINT32_MAX) return Fail(ErrorNotEnoughMemory, false);
+  *bufferUsed = static_cast<uint32_t>(size);
+  *propertyCount = static_cast<uint32_t>(values.size());
+  if (size > bufferSize) return Fail(ErrorInsufficientBuffer, false);
+  if (size != 0) posix::RenderValues(values, buffer);
+  return true;
+}
+
+bool PosixEventLogApi::EvtClose(EvtHandle object) {
+  std::lock_guard lock(mutex_);
+  if (handles_.erase(object) == 0) return Fail(ErrorInvalidHandle, false);
+  return true;
+}
+
+void* PosixEventLogApi::LocalAlloc(uint32_t flags, size_t bytes) {
+  // Movable memory (a handle, not a pointer) is not served.
+  if ((flags & ~LmemZeroInit) != 0) return Fail(ErrorInvalidParameter, nullptr);
+  void* memory = std::malloc(bytes == 0 ? 1 : bytes);
+  if (memory == nullptr) return Fail(ErrorNotEnoughMemory, nullptr);
+  if (flags & LmemZeroInit) std::memset(memory, 0, bytes);
+  return memory;
+}
+
+void* PosixEventLogApi::LocalFree(void* memory) {
+  std::free(memory);
+  return nullptr;
+}
+
+uint32_t PosixEventLogApi::GetLastError() {
+  return posix::GetThreadLastError();
+}
+
+void PosixEventLogApi::SetLastError(uint32_t code) {
+  posix::SetThreadLastError(code);
+}
+
+}  // namespace zandrel

@@ -1,0 +1,272 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/Utf.h"
+#include "platform/posix/PosixAccountApi.h"
+#include "platform/posix/TempEventLogDirectory.h"
+
+namespace zandrel {
+namespace {
+
+using ::testing::ElementsAre;
+
+constexpr NtStatus StatusInvalidHandle = 0xC0000008;
+constexpr NtStatus StatusInvalidParameter = 0xC000000D;
+constexpr NtStatus StatusInternalDbCorruption = 0xC00000E4;
+
+std::u16string Text(const LsaUnicodeString& s) {
+  return std::u16string(s.Buffer, s.Length / sizeof(char16_t));
+}
+
+// A SID byte form built from its parts.
+std::vector<uint8_t> Sid(uint64_t authority, std::vector<uint32_t> subAuthorities) {
+  std::vector<uint8_t> sid{1, static_cast<uint8_t>(subAuthorities.size())};
+  for (int shift = 40; shift >= 0; shift -= 8)
+    sid.push_back(static_cast<uint8_t>(authority >> shift));
+  for (uint32_t value : subAuthorities) {
+    for (int shift = 0; shift < 32; shift += 8) sid.push_back(static_cast<uint8_t>(value >> shift));
+  }
+  return sid;
+}
+
+// One translated name with its domain, as a lookup of a single SID gives them.
+struct Lookup {
+  NtStatus status = 0;
+  uint32_t use = 0;
+  std::u16string domain;
+  std::u16string name;
+  int32_t domainIndex = 0;
+};
+
+class PosixAccountApiTest : public ::testing::Test {
+ protected:
+  LsaHandle OpenPolicy(uint32_t access = PolicyLookupNames) {
+    LsaUnicodeString system{0, 0, nullptr};
+    LsaObjectAttributes attributes{};
+    LsaHandle policy = nullptr;
+    EXPECT_EQ(api_.LsaOpenPolicy(&system, &attributes, access, &policy), StatusSuccess);
+    return policy;
+  }
+
+  Lookup LookUp(const char16_t* sidText) {
+    void* sid = nullptr;
+    EXPECT_TRUE(api_.ConvertStringSidToSidW(sidText, &sid));
+    LsaHandle policy = OpenPolicy();
+    LsaReferencedDomainList* domains = nullptr;
+    LsaTranslatedName* names = nullptr;
+    Lookup result;
+    result.status = api_.LsaLookupSids(policy, 1, &sid, &domains, &names);
+    if (names != nullptr) {
+      result.use = names[0].Use;
+      result.name = Text(names[0].Name);
+      result.domainIndex = names[0].DomainIndex;
+      if (result.domainIndex >= 0) {
+        EXPECT_LT(static_cast<uint32_t>(result.domainIndex), domains->Entries);
+        EXPECT_NE(domains->Domains[result.domainIndex].Name.Buffer, nullptr);
+        result.domain = Text(domains->Domains[result.domainIndex].Name);
+      }
+    }
+    EXPECT_EQ(api_.LsaClose(policy), StatusSuccess);
+    EXPECT_EQ(api_.LsaFreeMemory(domains), StatusSuccess);
+    EXPECT_EQ(api_.LsaFreeMemory(names), StatusSuccess);
+    api_.LocalFree(sid);
+    return result;
+  }
+
+  posix_test::TempEventLogDirectory directory_;
+  PosixAccountApi api_;
+};
+
+TEST_F(PosixAccountApiTest, ConvertsSidTextToItsByteForm) {
+  struct Case {
+    const char16_t* text;
+    std::vector<uint8_t> sid;
+  };
+  const Case cases[] = {
+      {u"S-1-5-18", Sid(5, {18})},
+      {u"s-1-1-0", Sid(1, {0})},
+      {u"S-1-5", Sid(5, {})},
+      {u"S-1-5-21-2740938512-1846372095-3519702846-1001",
+       Sid(5, {21, 2740938512, 1846372095, 3519702846, 1001})},
+      {u"S-1-0x123456789ABC-4294967295", Sid(0x123456789ABC, {4294967295})},
+      {u"S-1-0xff-007", Sid(255, {7})},
+      {u"S-1-281474976710655-1", Sid(0xFFFFFFFFFFFF, {1})},
+      {u"S-1-5-1-2-3-4-5-6-7-8-9-10-11-12-13-14-15",
+       Sid(5, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.text));
+    void* sid = nullptr;
+    ASSERT_TRUE(api_.ConvertStringSidToSidW(c.text, &sid));
+    EXPECT_EQ(
+        std::vector<uint8_t>(static_cast<uint8_t*>(sid), static_cast<uint8_t*>(sid) + c.sid.size()),
+        c.sid);
+    EXPECT_EQ(api_.LocalFree(sid), nullptr);
+  }
+}
+
+TEST_F(PosixAccountApiTest, RefusesTextThatIsNoSid) {
+  const char16_t* texts[] = {
+      u"",
+      u"S-1-",
+      u"S-1-5-",
+      u"S-1-5--18",
+      u"S-2-5-18",
+      u"S-01-5-18",
+      u"X-1-5-18",
+      u"S-1-5-18 ",
+      u" S-1-5-18",
+      u"S-1-5-+18",
+      u"S-1-5-4294967296",
+      u"S-1-281474976710656",
+      u"S-1-0x",
+      u"S-1-0x1000000000000",
+      u"S-1-5-0x12",
+      u"S-1-5-1-2-3-4-5-6-7-8-9-10-11-12-13-14-15-16",
+      u"SY",
+  };
+  for (const char16_t* text : texts) {
+    SCOPED_TRACE(Utf16ToUtf8(text));
+    void* sid = nullptr;
+    EXPECT_FALSE(api_.ConvertStringSidToSidW(text, &sid));
+    EXPECT_EQ(api_.GetLastError(), 1337u);
+    EXPECT_EQ(sid, nullptr);
+  }
+}
+
+TEST_F(PosixAccountApiTest, NamesWellKnownAndListedAccounts) {
+  directory_.Write("accounts.tsv",
+                   "\xEF\xBB\xBF# SID\tDOMAIN\tNAME\tUSE\r\n"
+                   "\r\n"
+                   "S-1-5-21-10-20-30-1001\tDESK-07\tmika\t1\r\n"
+                   "S-1-5-21-10-20-30-1002\tDESK-07\t\xE4\xBD\x90\xE8\x97\xA4\t1\n"
+                   "S-1-5-21-10-20-30-1001\tDESK-07\tshadowed\t1\n"
+                   "S-1-5-21-10-20-30-513\tDESK-07\tNone\t2");
+  struct Case {
+    const char16_t* sid;
+    std::u16string domain;
+    std::u16string name;
+    uint32_t use;
+  };
+  const Case cases[] = {
+      {u"S-1-5-18", u"NT AUTHORITY", u"SYSTEM", 5},
+      {u"S-1-5-19", u"NT AUTHORITY", u"LOCAL SERVICE", 5},
+      {u"S-1-5-20", u"NT AUTHORITY", u"NETWORK SERVICE", 5},
+      {u"S-1-1-0", u"", u"Everyone", 5},
+      {u"S-1-5-21-10-20-30-1001", u"DESK-07", u"mika", 1},
+      {u"S-1-5-21-10-20-30-1002", u"DESK-07", u"佐藤", 1},
+      {u"S-1-5-21-10-20-30-513", u"DESK-07", u"None", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.sid));
+    Lookup result = LookUp(c.sid);
+    EXPECT_EQ(result.status, StatusSuccess);
+    EXPECT_EQ(result.domain, c.domain);
+    EXPECT_EQ(result.name, c.name);
+    EXPECT_EQ(result.use, c.use);
+  }
+}
+
+TEST_F(PosixAccountApiTest, UnknownSidsAreNotMappedButStillAnswered) {
+  Lookup unknown = LookUp(u"S-1-5-21-10-20-30-1009");
+  EXPECT_EQ(unknown.status, StatusNoneMapped);
+  EXPECT_EQ(unknown.use, 8u);
+  EXPECT_EQ(unknown.domainIndex, -1);
+  EXPECT_EQ(unknown.name, u"S-1-5-21-10-20-30-1009");
+
+  // Several at once: the known ones share their domain's one entry, which carries its SID.
+  directory_.Write("accounts.tsv", "S-1-5-21-10-20-30-1001\tDESK-07\tmika\t1\n");
+  std::vector<void*> sids;
+  for (const char16_t* text :
+       {u"S-1-5-21-10-20-30-1001", u"S-1-5-99", u"S-1-5-18", u"S-1-5-21-10-20-30-1001"}) {
+    sids.emplace_back();
+    ASSERT_TRUE(api_.ConvertStringSidToSidW(text, &sids.back()));
+  }
+  LsaHandle policy = OpenPolicy();
+  LsaReferencedDomainList* domains = nullptr;
+  LsaTranslatedName* names = nullptr;
+  EXPECT_EQ(api_.LsaLookupSids(policy, 4, sids.data(), &domains, &names), StatusSomeNotMapped);
+  ASSERT_EQ(domains->Entries, 2u);
+  EXPECT_EQ(Text(domains->Domains[0].Name), u"DESK-07");
+  EXPECT_EQ(Text(domains->Domains[1].Name), u"NT AUTHORITY");
+  auto* desk = static_cast<const uint8_t*>(domains->Domains[0].Sid);
+  EXPECT_EQ(std::vector<uint8_t>(desk, desk + 24), Sid(5, {21, 10, 20, 30}));
+  std::vector<int32_t> indexes;
+  for (int i = 0; i < 4; ++i) indexes.push_back(names[i].DomainIndex);
+  EXPECT_THAT(indexes, ElementsAre(0, -1, 1, 0));
+  EXPECT_EQ(names[1].Use, 8u);
+  EXPECT_EQ(Text(names[3].Name), u"mika");
+  EXPECT_EQ(names[3].Name.MaximumLength, names[3].Name.Length + 2);
+  EXPECT_EQ(names[3].Name.Buffer[4], u'\0');
+
+  EXPECT_EQ(api_.LsaFreeMemory(names), StatusSuccess);
+  EXPECT_EQ(api_.LsaFreeMemory(names), StatusInvalidParameter);
+  EXPECT_EQ(api_.LsaFreeMemory(domains), StatusSuccess);
+  EXPECT_EQ(api_.LsaFreeMemory(nullptr), StatusSuccess);
+  EXPECT_EQ(api_.LsaClose(policy), StatusSuccess);
+  EXPECT_EQ(api_.LsaClose(policy), StatusInvalidHandle);
+  EXPECT_EQ(api_.LsaLookupSids(policy, 1, sids.data(), &domains, &names), StatusInvalidHandle);
+  for (void* sid : sids) api_.LocalFree(sid);
+}
+
+TEST_F(PosixAccountApiTest, PolicyNeedsTheLookupRightAndAReadableAccountList) {
+  void* sid = nullptr;
+  ASSERT_TRUE(api_.ConvertStringSidToSidW(u"S-1-5-18", &sid));
+  LsaReferencedDomainList* domains = nullptr;
+  LsaTranslatedName* names = nullptr;
+  LsaHandle viewOnly = OpenPolicy(0x1);  // POLICY_VIEW_LOCAL_INFORMATION
+  EXPECT_EQ(api_.LsaLookupSids(viewOnly, 1, &sid, &domains, &names), StatusAccessDenied);
+  EXPECT_EQ(domains, nullptr);
+  EXPECT_EQ(names, nullptr);
+  EXPECT_EQ(api_.LsaClose(viewOnly), StatusSuccess);
+  api_.LocalFree(sid);
+
+  LsaObjectAttributes attributes{};
+  LsaHandle policy = nullptr;
+  LsaUnicodeString remote{8, 8, const_cast<char16_t*>(u"HOST")};
+  EXPECT_EQ(api_.LsaOpenPolicy(&remote, &attributes, PolicyLookupNames, &policy),
+            StatusInvalidParameter);
+
+  const std::string malformed[] = {
+      "S-1-5-21-10-20-30-1001\tDESK-07\tmika\n",
+      "S-1-5-21-10-20-30-1001\tDESK-07\tmika\t1\textra\n",
+      "S-1-5-21-10-20-30-1001 DESK-07 mika 1\n",
+      "mika\tDESK-07\tmika\t1\n",
+      "S-1-5-21-10-20-30-1001\tDESK-07\tmika\t12\n",
+      "S-1-5-21-10-20-30-1001\tDESK-07\tmika\tuser\n",
+  };
+  for (const std::string& content : malformed) {
+    SCOPED_TRACE(content);
+    directory_.Write("accounts.tsv", content);
+    EXPECT_EQ(api_.LsaOpenPolicy(nullptr, &attributes, PolicyLookupNames, &policy),
+              StatusInternalDbCorruption);
+  }
+  std::filesystem::remove(directory_.Path() / "accounts.tsv");
+  std::filesystem::create_directory(directory_.Path() / "accounts.tsv");
+  EXPECT_EQ(api_.LsaOpenPolicy(nullptr, &attributes, PolicyLookupNames, &policy),
+            StatusInternalDbCorruption);
+
+  // Without the directory only the well-known accounts are known.
+  unsetenv("ZANDREL_EVENTLOG_DIR");
+  EXPECT_EQ(LookUp(u"S-1-5-18").name, u"SYSTEM");
+}
+
+TEST_F(PosixAccountApiTest, MapsStatusesToWindowsErrors) {
+  const std::pair<NtStatus, uint32_t> cases[] = {
+      {StatusSuccess, 0},       {StatusSomeNotMapped, 1301},  {StatusNoneMapped, 1332},
+      {StatusAccessDenied, 5},  {StatusNoMemory, 8},          {StatusInsufficientResources, 1450},
+      {StatusInvalidHandle, 6}, {StatusInvalidParameter, 87}, {StatusInternalDbCorruption, 1358},
+      {0xC0000001, 317},
+  };
+  for (const auto& [status, error] : cases) {
+    EXPECT_EQ(api_.LsaNtStatusToWinError(status), error) << std::hex << status;
+  }
+}
+
+}  // namespace
+}  // namespace zandrel
