@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/Console.h"
+#include "platform/CultureInfo.h"
+#include "report/SessionEventList.h"
+
+namespace zandrel {
+
+// The comma-separated form: a header line, then one line per row in list order. Values are
+// written as they are, without escaping; the user name is always between quotation marks.
+void WriteCsv(Console& console, const CultureInfo& culture, const SessionEventList& rows);
+
+}  // namespace zandrel

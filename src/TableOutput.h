@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ProgramIdentity.h"
+#include "platform/Console.h"
+#include "platform/CultureInfo.h"
+#include "platform/LocaleServices.h"
+#include "report/SessionEventList.h"
+
+namespace zandrel {
+
+// The default output: one coloured line per row in list order, a blank line wherever the day
+// of the month changes, then the footer with the program's maker, name and version and the
+// closing prompt; waits for one line of input.
+void WriteTable(Console& console, const CultureInfo& culture, const LocaleServices& locale,
+                const SessionEventList& rows, const ProgramIdentity& identity);
+
+}  // namespace zandrel
