@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,12 @@ namespace zandrel {
 
 // The tool's whole user interface: lines out on standard output in the console output code
 // page, the foreground colour, and one line in.
+//
+// Output opens at the first write: a missing standard output, or one that refuses a
+// zero-length write, drops every later write silently. Text goes out through a 256-character
+// buffer, so a long line takes several WriteFile calls. A closed pipe (109, 232, 233) drops the
+// text silently; any other write or read error throws IoError with its code. Input opens at
+// the first read and is buffered in blocks of 4096 bytes.
 class Console {
  public:
   explicit Console(ConsoleApi& api);
@@ -24,8 +31,36 @@ class Console {
   std::optional<std::u16string> ReadLine();
 
  private:
+  // Characters that pass through the output buffer between two WriteFile calls.
+  static constexpr size_t OutputBufferChars = 256;
+  // Bytes asked of ReadFile at a time.
+  static constexpr uint32_t InputBufferBytes = 4096;
+
+  // The text and CR LF.
+  void Write(std::u16string_view text);
+  bool OpenOutput();
+  void Emit(std::u16string_view chars, char16_t& heldHighSurrogate);
+  std::string Encode(std::u16string_view chars);
+
+  std::optional<uint16_t> ReadAttributes(ConsoleHandle output);
+
+  bool OpenInput();
+  bool FillInput();
+  std::u16string Decode(const std::string& bytes);
+
   ConsoleApi& api_;
-  // (members are the implementer's)
+
+  bool outputOpened_ = false;
+  ConsoleHandle output_ = 0;  // 0 when every write is dropped
+  uint32_t outputCodePage_ = 0;
+
+  std::optional<uint8_t> defaultColors_;
+
+  bool inputOpened_ = false;
+  ConsoleHandle input_ = 0;  // 0 when there is no input
+  uint32_t inputCodePage_ = 0;
+  std::string inputBuffer_;
+  size_t inputPosition_ = 0;
 };
 
 }  // namespace zandrel

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+
+#include "platform/ConsoleApi.h"
+
+namespace zandrel {
+
+// The console calls on Linux. The standard handles stand for the file descriptors 0, 1 and 2
+// (a closed descriptor gives handle 0, like a missing standard handle); both code pages are
+// 65001. A terminal acts as a console screen buffer that starts with the attribute 0x07 and
+// shows a foreground colour as an ANSI SGR sequence; anything else is no screen buffer, so
+// redirected output carries no escape codes. errno values come back as the nearest Windows
+// error codes; a write to a pipe nobody reads gives 232.
+class PosixConsoleApi : public ConsoleApi {
+ public:
+  // Ignores SIGPIPE for the process: a closed pipe must be an error code, not the end.
+  PosixConsoleApi();
+
+  // Handles are descriptors moved clear of 0 and -1, which mean "no handle".
+  static ConsoleHandle HandleOf(int fd) { return fd + HandleBias; }
+  static int DescriptorOf(ConsoleHandle handle) { return static_cast<int>(handle - HandleBias); }
+
+  ConsoleHandle GetStdHandle(int32_t which) override;
+  uint32_t GetConsoleOutputCP() override;
+  uint32_t GetConsoleCP() override;
+  int WideCharToMultiByte(uint32_t codePage, uint32_t flags, const char16_t* text, int length,
+                          char* out, int outSize) override;
+  int MultiByteToWideChar(uint32_t codePage, uint32_t flags, const char* bytes, int length,
+                          char16_t* out, int outSize) override;
+  bool WriteFile(ConsoleHandle handle, const void* bytes, uint32_t size,
+                 uint32_t* written) override;
+  bool ReadFile(ConsoleHandle handle, void* buffer, uint32_t size, uint32_t* read) override;
+  bool GetConsoleScreenBufferInfo(ConsoleHandle handle, uint16_t* attributes) override;
+  bool SetConsoleTextAttribute(ConsoleHandle handle, uint16_t attributes) override;
+  uint32_t GetLastError() override;
+
+ private:
+  static constexpr ConsoleHandle HandleBias = 100;
+
+  // The descriptor of an open handle, or -1 with the last error set.
+  int Descriptor(ConsoleHandle handle);
+  bool Fail(uint32_t error);
+  bool WriteAll(int fd, const char* bytes, std::size_t size, uint32_t* written);
+
+  uint32_t lastError_ = 0;
+  // The terminal's attribute as the last SetConsoleTextAttribute left it.
+  uint16_t attributes_ = 0x07;
+};
+
+}  // namespace zandrel
