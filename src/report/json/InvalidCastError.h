@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/Failures.h"
+
+namespace zandrel {
+
+// A value handed over as "any type" is not of the type the receiver needs.
+class InvalidCastError : public Failure {
+ public:
+  using Failure::Failure;
+};
+
+}  // namespace zandrel
