@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "platform/CultureData.h"
+#include "platform/DateTime.h"
+
+namespace zandrel {
+
+// A date as a culture's calendar writes it. Formatting takes the year, month, day, day of
+// the week and era of a value from here alone, so a calendar decides all of them in one place.
+struct DateParts {
+  int year = 1;   // the year within its era
+  int month = 1;  // 1-based
+  int day = 1;    // 1-based
+  DayOfWeek dayOfWeek = DayOfWeek::Monday;
+  std::u16string eraName;
+};
+
+// The date of a value in the given calendar. Every calendar is read as the Gregorian one
+// (era "A.D.") for now.
+DateParts DatePartsIn(const DateTime& value, CalendarId calendar);
+
+}  // namespace zandrel
