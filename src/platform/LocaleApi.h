@@ -23,7 +23,7 @@ class LocaleApi {
   // Now, as DateTime ticks in UTC.
   virtual int64_t UtcNowTicks() = 0;
   // Local time minus UTC, in ticks, at the given UTC instant (ticks), under the zone's rule
-  // for that year.
+  // for that year. The zone itself is read at the first call.
   virtual int64_t UtcOffsetAt(int64_t utcTicks) = 0;
 };
 

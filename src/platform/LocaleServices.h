@@ -16,11 +16,16 @@ class LocaleServices {
  public:
   explicit LocaleServices(LocaleApi& api);
 
+  // The user's culture; the invariant culture when the system names none.
   const CultureInfo& CurrentCulture() const;
-  // The user-interface culture's name ("" for the invariant culture).
+  // The user-interface culture's name ("" for the invariant culture): the first preferred
+  // user-interface language, else the current culture's name.
   const std::u16string& CurrentUICultureName() const;
+  // The current UTC time plus the local zone's offset at that instant.
   DateTime LocalNow() const;
-  // A UTC value to local time, with the offset in force at that instant.
+  // The instant of a value (a UTC value's ticks, a local value less its offset) in local
+  // time, carrying the offset in force then. Throws OutOfRangeError when the local time
+  // leaves the range of date-times.
   DateTime ToLocal(const DateTime& utc) const;
 
  private:
