@@ -75,7 +75,8 @@ constexpr uint32_t LmemFixed = 0;
 // The wevtapi calls, LocalAlloc/LocalFree and the thread's last error, one to one.
 class EventLogApi {
  public:
-  virtual ~EventLogApi() = default;
+  // Forgets the render contexts made through this API.
+  virtual ~EventLogApi();
 
   virtual EvtHandle EvtQuery(EvtHandle session, const char16_t* path, const char16_t* query,
                              uint32_t flags) = 0;
