@@ -1,0 +1,26 @@
+#include "platform/SystemPlatform.h"
+
+#include "platform/win32/Win32AccountApi.h"
+#include "platform/win32/Win32ConsoleApi.h"
+#include "platform/win32/Win32EventLogApi.h"
+#include "platform/win32/Win32IdentityApi.h"
+#include "platform/win32/Win32LocaleApi.h"
+
+namespace zandrel {
+
+struct SystemPlatform::Parts {
+  Win32ConsoleApi console;
+  Win32LocaleApi locale;
+  Win32EventLogApi eventLog;
+  Win32AccountApi accounts;
+  Win32IdentityApi identity;
+  PlatformApis apis{console, locale, eventLog, accounts, identity};
+};
+
+SystemPlatform::SystemPlatform() : parts_(std::make_unique<Parts>()) {}
+SystemPlatform::~SystemPlatform() = default;
+const PlatformApis& SystemPlatform::Apis() const {
+  return parts_->apis;
+}
+
+}  // namespace zandrel
