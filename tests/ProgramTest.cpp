@@ -202,6 +202,7 @@ TEST_F(ProgramTest, OtherFailuresGoToStandardErrorWithExitCode2) {
       {"stub query, csv", {u"--csv"}, true, 0, "Error: EvtQuery failed (Windows error 0)\r\n", 0},
       {"no window",
        {u"-2147483648", u"--json"},
+       false,
        0,
        "Error: The day count -2147483648 leaves no date between 0001-01-01 and 9999-12-31 to "
        "start from\r\n",
