@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# End-to-end runs of the Linux program over System logs written here: the three forms byte
+# for byte, the query window, the reported and the other failures, pipes and input.
+set -uo pipefail
+zandrel=$1
+here=$(dirname "$0")
+source "$here/harness.sh"
+source "$here/eventlog_fixture.sh"
+
+export LANG=en_US.UTF-8 LC_ALL= LC_TIME= LC_MESSAGES= LANGUAGE=
+log="$work/log"
+mkdir -p "$log"
+export ZANDREL_EVENTLOG_DIR="$log"
+user=S-1-5-21-1-2-3-1001
+printf '%s\tDESK-01\tuser01\t1\n' "$user" >"$log/accounts.tsv"
+{
+  echo "<Events>"
+  winlogon 7001 2025-03-14T08:02:11.5327044Z "$user"
+  event Service-Control-Manager 7001 2025-03-14T08:05:00Z "$user"
+  winlogon 4101 2025-03-14T08:06:00Z "$user"
+  winlogon 7002 2025-03-14T17:45:30.25Z "$user"
+  winlogon 7002 2025-03-15T01:00:00Z S-1-5-18
+  winlogon 7001 2025-03-17T09:00:00Z S-1-5-21-9-9-9-1004
+  echo "</Events>"
+} >"$log/System.xml"
+days=$(days_since 2025-03-01)
+
+TZ=Asia/Tokyo "$zandrel" "$days" --csv >"$work/out" 2>"$work/err"
+check_equal "csv exit code" 0 $?
+printf '%s\r\n' "Time,Action,UserName,DurationMinutes" \
+  '2025-03-14 17:02:11,Logon,"DESK-01\user01",' \
+  '2025-03-15 02:45:30,Logoff,"DESK-01\user01",583' \
+  '2025-03-15 10:00:00,Logoff,"NT AUTHORITY\SYSTEM",' \
+  '2025-03-17 18:00:00,Logon,"S-1-5-21-9-9-9-1004",' >"$work/expected"
+check_same "csv in Tokyo" "$work/expected" "$work/out"
+check_equal "csv writes nothing to standard error" "" "$(cat "$work/err")"
+
+TZ=America/New_York "$zandrel" --json "$days" --csv >"$work/out"
+printf '%s\r\n' '[' '  {' \
+  '    "Time": "2025-03-14T04:02:11.5327044-04:00",' '    "Action": "Logon",' \
+  '    "UserName": "DESK-01\\user01",' '    "DurationMinutes": null' '  },' '  {' \
+  '    "Time": "2025-03-14T13:45:30.25-04:00",' '    "Action": "Logoff",' \
+  '    "UserName": "DESK-01\\user01",' '    "DurationMinutes": 583' '  },' '  {' \
+  '    "Time": "2025-03-14T21:00:00-04:00",' '    "Action": "Logoff",' \
+  '    "UserName": "NT AUTHORITY\\SYSTEM",' '    "DurationMinutes": null' '  },' '  {' \
+  '    "Time": "2025-03-17T05:00:00-04:00",' '    "Action": "Logon",' \
+  '    "UserName": "S-1-5-21-9-9-9-1004",' '    "DurationMinutes": null' '  }' ']' \
+  >"$work/expected"
+check_same "json in New York" "$work/expected" "$work/out"
+
+# The table waits for one line; the day changes bring blank lines.
+printf '\n' | TZ=Asia/Tokyo "$zandrel" "$days" >"$work/out"
+check_equal "table exit code" 0 $?
+printf '%s\r\n' $'03/14(Fri) 17:02\tLogon \tDESK-01\\user01' "" \
+  $'03/15(Sat) 02:45\tLogoff\tDESK-01\\user01\t9h 43m' \
+  $'03/15(Sat) 10:00\tLogoff\tNT AUTHORITY\\SYSTEM' "" \
+  $'03/17(Mon) 18:00\tLogon \tS-1-5-21-9-9-9-1004' "" "Ostrelle" "Zandrel Ver.26.6.13.0" \
+  "Press Enter to exit." >"$work/expected"
+check_same "table answered with Enter" "$work/expected" "$work/out"
+
+# A reader that stops after the header must not end the program with a signal.
+TZ=Asia/Tokyo "$zandrel" "$days" --csv | head -n 1 >"$work/out"
+status=("${PIPESTATUS[@]}")
+check_equal "csv into head -n 1: exit code" 0 "${status[0]}"
+check_equal "csv into head -n 1: the header" "Time,Action,UserName,DurationMinutes" \
+  "$(tr -d '\r' <"$work/out")"
+
+# The window starts at midnight UTC of the local date that many days back.
+for zone in Asia/Tokyo America/New_York; do
+  today=$(TZ=$zone date +%F)
+  start=$(date -u -d "$today - 3 days" +%F)
+  {
+    echo "<Events>"
+    winlogon 7001 "$(date -u -d "$start - 1 second" +%FT%T.9999999Z)" "$user"
+    winlogon 7001 "${start}T00:00:00Z" "$user"
+    echo "</Events>"
+  } >"$log/System.xml"
+  TZ=$zone "$zandrel" 3 --csv >"$work/out"
+  check_equal "window in $zone: the event at the start and none before it" 2 \
+    "$(wc -l <"$work/out")"
+done
+
+# Default 30 days; 0 is today; a negative count starts in the future.
+today=$(TZ=Asia/Tokyo date +%F)
+{
+  echo "<Events>"
+  winlogon 7001 "$(date -u -d "$today - 30 days" +%F)T00:00:00Z" "$user"
+  winlogon 7001 "$(date -u -d "$today - 31 days" +%F)T12:00:00Z" "$user"
+  winlogon 7001 "${today}T00:00:00Z" "$user"
+  echo "</Events>"
+} >"$log/System.xml"
+for case in ":3" "0:2" "-1:1" "30:3" "31:4"; do
+  count=${case%%:*}
+  lines=${case##*:}
+  # shellcheck disable=SC2086
+  TZ=Asia/Tokyo "$zandrel" $count --csv >"$work/out"
+  check_equal "day count '$count'" "$lines" "$(wc -l <"$work/out")"
+done
+
+# Reported failures: the catalogue's line, exit code 1, nothing else; a line read only for the table.
+red_denied=$'Error: Access denied. Please run as Administrator.\r\n'
+red_missing=$'Error: The specified event log was not found.\r\n'
+rm -f "$log/System.xml"
+"$zandrel" --csv >"$work/out" 2>"$work/err" </dev/null
+check_equal "missing log: exit code" 1 $?
+check_equal "missing log: the line" "${red_missing}x" "$(cat "$work/out"; echo x)"
+check_equal "missing log: nothing on standard error" "" "$(cat "$work/err")"
+ZANDREL_EVENTLOG_DIR= "$zandrel" --json >"$work/out" </dev/null
+check_equal "no log directory: exit code" 1 $?
+mkdir "$log/System.xml"
+printf 'typed\nleft\n' >"$work/in"
+"$zandrel" >"$work/out" 2>"$work/err" <"$work/in"
+check_equal "unreadable log: exit code" 1 $?
+check_equal "unreadable log: the line" "${red_denied}x" "$(cat "$work/out"; echo x)"
+check_equal "unreadable log: nothing on standard error" "" "$(cat "$work/err")"
+rmdir "$log/System.xml"
+
+# Other failures: one "Error: ..." line on standard error, exit code 2, no output.
+echo "<Events><Event>" >"$log/System.xml"
+"$zandrel" --csv >"$work/out" 2>"$work/err" </dev/null
+check_equal "malformed log: exit code" 2 $?
+check_equal "malformed log: no output" "" "$(cat "$work/out")"
+check_equal "malformed log: the error" "Error: EvtQuery failed (Windows error 13)" \
+  "$(tr -d '\r' <"$work/err")"
+"$zandrel" -2147483648 --json >"$work/out" 2>"$work/err" </dev/null
+check_equal "no window: exit code" 2 $?
+check_equal "no window: no output" "" "$(cat "$work/out")"
+grep -q "^Error: The day count -2147483648 " "$work/err"
+check_equal "no window: the error names the day count" 0 $?
+
+finish
