@@ -6,6 +6,8 @@
 #include "platform/DateParts.h"
 #include "platform/DatePattern.h"
 #include "platform/Failures.h"
+#include "platform/calendars/CalendarDigits.h"
+#include "platform/calendars/CalendarFactory.h"
 
 namespace zandrel {
 
@@ -107,21 +109,23 @@ void CultureInfo::AppendField(std::u16string& out, const DateTime& value, const 
   switch (letter) {
     case u'd':
       if (count <= 2) {
-        AppendDigits(out, date.day, count);
+        out += FormatCalendarMonthOrDay(GetCalendar(data_.calendar), date.day, count);
       } else {
         out += count == 3 ? data_.abbreviatedDayNames[weekday] : data_.dayNames[weekday];
       }
       break;
     case u'M':
-      if (count <= 2) {
-        AppendDigits(out, date.month, count);
+      if (count <= 2 || date.month > 12) {
+        // The culture data name twelve months; a Hebrew leap year's thirteenth is written as
+        // its number.
+        out += FormatCalendarMonthOrDay(GetCalendar(data_.calendar), date.month, count);
       } else {
         out += count == 3 ? data_.abbreviatedMonthNames[date.month - 1]
                           : data_.monthNames[date.month - 1];
       }
       break;
     case u'y':
-      AppendDigits(out, count <= 2 ? date.year % 100 : date.year, count);
+      out += FormatCalendarYear(GetCalendar(data_.calendar), date.year, count);
       break;
     case u'h': {
       const int hour = value.Hour() % 12;

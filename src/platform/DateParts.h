@@ -14,11 +14,13 @@ struct DateParts {
   int month = 1;  // 1-based
   int day = 1;    // 1-based
   DayOfWeek dayOfWeek = DayOfWeek::Monday;
+  int era = 1;
   std::u16string eraName;
 };
 
-// The date of a value in the given calendar. Every calendar is read as the Gregorian one
-// (era "A.D.") for now.
+// The date of a value in the given calendar. The Gregorian calendars name their era "A.D.";
+// the culture data carry no era names for the others, whose era name is empty. Throws
+// OutOfRangeError for a value outside the calendar's range.
 DateParts DatePartsIn(const DateTime& value, CalendarId calendar);
 
 }  // namespace zandrel
