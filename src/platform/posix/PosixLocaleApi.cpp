@@ -13,6 +13,7 @@
 #include "platform/DatePattern.h"
 #include "platform/DateTime.h"
 #include "platform/posix/IcuDatePattern.h"
+#include "platform/posix/LocaleCalendarKeyword.h"
 
 namespace zandrel {
 
@@ -122,7 +123,9 @@ std::optional<CultureData> PosixLocaleApi::UserCulture() {
     if (value.empty()) continue;
     const std::u16string name = CultureNameOf(value);
     if (name.empty()) return std::nullopt;
-    return IcuCulture(name);
+    std::optional<CultureData> data = IcuCulture(name);
+    if (data) data->calendar = CalendarOfPosixLocale(value);
+    return data;
   }
   return std::nullopt;
 }

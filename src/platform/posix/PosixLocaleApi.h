@@ -7,9 +7,11 @@
 
 namespace zandrel {
 
-// Culture and clock on Linux. The culture is named by LC_ALL, else LC_TIME, else LANG, and its
-// data come from ICU (Gregorian calendar); the user-interface language by the first entry of
-// LANGUAGE, else LC_ALL, else LC_MESSAGES, else LANG. An empty variable counts as unset.
+// Culture and clock on Linux. The culture is named by LC_ALL, else LC_TIME, else LANG; its
+// data come from ICU (Gregorian patterns and names), its calendar from an ICU-style
+// "@calendar=" keyword in the name (LocaleCalendarKeyword.h). The user-interface language is
+// named by the first entry of LANGUAGE, else LC_ALL, else LC_MESSAGES, else LANG. An empty
+// variable counts as unset.
 // The clock is CLOCK_REALTIME; the zone is the C library's (TZ, else the system's), read at
 // the first offset asked for.
 class PosixLocaleApi : public LocaleApi {
