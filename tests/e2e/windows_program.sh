@@ -29,4 +29,11 @@ check_same "help page of a renamed exe" "$work/help_en" "$work/out"
 LANG=ja_JP.UTF-8 run "$exe" --help >"$work/out"
 check_same "Japanese help page" "$work/help_ja" "$work/out"
 
+# Wine's event-log query is a stub that fails with error 0: an unreported failure.
+run "$exe" --csv >"$work/out"
+check_equal "csv under Wine: exit code" 2 $?
+check_equal "csv under Wine: no output" "" "$(cat "$work/out")"
+check_equal "csv under Wine: the error" "Error: EvtQuery failed (Windows error 0)" \
+  "$(tr -d '\r' <"$work/err")"
+
 finish
