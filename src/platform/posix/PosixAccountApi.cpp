@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "logon_source/SecurityIdentifier.h"
+#include "logon_source/SidText.h"
 #include "platform/posix/AccountDirectory.h"
 #include "platform/posix/SidText.h"
 #include "platform/posix/ThreadLastError.h"
@@ -158,7 +160,7 @@ NtStatus PosixAccountApi::LsaLookupSids(LsaHandle policy, uint32_t count, void**
       }
     }
     matches.push_back(match);
-    unknownNames.push_back(match ? std::u16string() : *posix::FormatSidText(sid, size));
+    unknownNames.push_back(match ? std::u16string() : SidText(SecurityIdentifier::FromBytes(sid)));
     if (!match) {
       domainIndexes.push_back(-1);
       continue;

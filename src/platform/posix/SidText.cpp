@@ -70,18 +70,4 @@ size_t SidSize(const uint8_t* sid) {
   return 8 + 4 * size_t{sid[1]};
 }
 
-std::optional<std::u16string> FormatSidText(const uint8_t* sid, size_t size) {
-  if (size < 8 || SidSize(sid) != size) return std::nullopt;
-  uint64_t authority = 0;
-  for (int i = 2; i < 8; ++i) authority = authority << 8 | sid[i];
-  std::string text = "S-1-" + std::to_string(authority);
-  for (size_t i = 0; i < sid[1]; ++i) {
-    const uint8_t* p = sid + 8 + 4 * i;
-    uint32_t value =
-        uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-    text += '-' + std::to_string(value);
-  }
-  return std::u16string(text.begin(), text.end());
-}
-
 }  // namespace zandrel::posix

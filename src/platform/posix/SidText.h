@@ -15,10 +15,6 @@ constexpr size_t MaxSubAuthorities = 15;
 // decimal number. Anything else gives none.
 std::optional<std::vector<uint8_t>> ParseSidText(std::u16string_view text);
 
-// The text of a SID byte form, every number in decimal; none for a byte form that is not
-// revision 1 with at most 15 sub-authorities.
-std::optional<std::u16string> FormatSidText(const uint8_t* sid, size_t size);
-
 // Bytes of a valid SID byte form at the address, or 0 when it is not one.
 size_t SidSize(const uint8_t* sid);
 
