@@ -44,9 +44,7 @@ class DateTime {
   int Minute() const { return static_cast<int>(ticks_ / TicksPerMinute % 60); }
   int Second() const { return static_cast<int>(ticks_ / TicksPerSecond % 60); }
   int64_t TicksInSecond() const { return ticks_ % TicksPerSecond; }
-  DayOfWeek GetDayOfWeek() const {
-    return static_cast<DayOfWeek>((ticks_ / TicksPerDay + 1) % 7);
-  }
+  DayOfWeek GetDayOfWeek() const { return static_cast<DayOfWeek>((ticks_ / TicksPerDay + 1) % 7); }
   int64_t DayNumber() const { return ticks_ / TicksPerDay; }
 
   // Same kind and offset; throws OutOfRangeError when the result leaves the range.
