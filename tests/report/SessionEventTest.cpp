@@ -2,6 +2,7 @@
 
 #include <typeindex>
 
+#include "fakes/TestCultures.h"
 #include "logon_source/LogonRecord.h"
 #include "platform/Failures.h"
 #include "platform/TextHash.h"
@@ -10,30 +11,6 @@
 
 namespace zandrel {
 namespace {
-
-const CultureInfo& JapanLike() {
-  static const CultureInfo culture = [] {
-    CultureData data;
-    data.name = u"ja-JP";
-    data.shortDatePattern = u"yyyy/MM/dd";
-    data.longTimePattern = u"H:mm:ss";
-    data.negativeSign = u"-";
-    return CultureInfo(data);
-  }();
-  return culture;
-}
-
-// A culture whose negative sign is U+2212 MINUS SIGN.
-const CultureInfo& MinusSignCulture() {
-  static const CultureInfo culture = [] {
-    CultureData data;
-    data.name = u"sv-SE";
-    data.shortDatePattern = u"yyyy-MM-dd";
-    data.negativeSign = u"\u2212";
-    return CultureInfo(data);
-  }();
-  return culture;
-}
 
 const int64_t kTicks =
     DateTime::FromParts(2024, 12, 31, 23, 59, 58, 9999999, DateTimeKind::Unspecified).Ticks();

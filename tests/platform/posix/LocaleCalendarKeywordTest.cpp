@@ -8,6 +8,7 @@
 #include "platform/CultureInfo.h"
 #include "platform/DateTime.h"
 #include "platform/posix/LocaleCalendarKeyword.h"
+#include "platform/posix/LocaleEnvironment.h"
 #include "platform/posix/PosixLocaleApi.h"
 
 namespace zandrel {
@@ -45,30 +46,7 @@ TEST(LocaleCalendarKeywordTest, NamesOfCalendars) {
 }
 
 // The Linux culture takes its calendar from the variable that names it.
-class PosixCultureCalendarTest : public ::testing::Test {
- protected:
-  static constexpr std::array kVariables = {"LC_ALL", "LC_TIME", "LANG"};
-
-  void SetUp() override {
-    for (size_t i = 0; i < kVariables.size(); ++i) {
-      const char* value = std::getenv(kVariables[i]);
-      saved_[i] = value ? std::optional<std::string>(value) : std::nullopt;
-      unsetenv(kVariables[i]);
-    }
-  }
-
-  void TearDown() override {
-    for (size_t i = 0; i < kVariables.size(); ++i) {
-      if (saved_[i]) {
-        setenv(kVariables[i], saved_[i]->c_str(), 1);
-      } else {
-        unsetenv(kVariables[i]);
-      }
-    }
-  }
-
-  std::array<std::optional<std::string>, kVariables.size()> saved_;
-};
+class PosixCultureCalendarTest : public LocaleEnvironmentTest {};
 
 TEST_F(PosixCultureCalendarTest, CalendarKeywordOfTheNamingVariable) {
   setenv("LANG", "ja_JP.UTF-8@calendar=japanese", 1);

@@ -10,6 +10,7 @@
 #include "platform/CultureInfo.h"
 #include "platform/LocaleServices.h"
 #include "platform/Utf.h"
+#include "platform/posix/LocaleEnvironment.h"
 #include "platform/posix/PosixLocaleApi.h"
 
 namespace zandrel {
@@ -19,40 +20,14 @@ std::string Show(std::u16string_view text) {
   return Utf16ToUtf8(text);
 }
 
-// Every test starts with none of the locale variables and no TZ, and gets the environment
-// back as it was.
-class PosixLocaleApiTest : public ::testing::Test {
+class PosixLocaleApiTest : public LocaleEnvironmentTest {
  protected:
-  static constexpr std::array kVariables = {"LC_ALL", "LC_TIME",  "LC_MESSAGES",
-                                            "LANG",   "LANGUAGE", "TZ"};
-
-  void SetUp() override {
-    for (size_t i = 0; i < kVariables.size(); ++i) {
-      const char* value = std::getenv(kVariables[i]);
-      saved_[i] = value ? std::optional<std::string>(value) : std::nullopt;
-      unsetenv(kVariables[i]);
-    }
-  }
-
-  void TearDown() override {
-    for (size_t i = 0; i < kVariables.size(); ++i) {
-      if (saved_[i]) {
-        setenv(kVariables[i], saved_[i]->c_str(), 1);
-      } else {
-        unsetenv(kVariables[i]);
-      }
-    }
-    tzset();
-  }
-
   static void Set(const char* name, const char* value) { setenv(name, value, 1); }
 
   static int64_t Utc(int year, int month, int day, int hour, int minute, int second) {
     return DateTime::FromParts(year, month, day, hour, minute, second, 0, DateTimeKind::Utc)
         .Ticks();
   }
-
-  std::array<std::optional<std::string>, kVariables.size()> saved_;
 };
 
 TEST_F(PosixLocaleApiTest, CultureNames) {
