@@ -20,6 +20,9 @@ constexpr std::u16string_view kTail =
     u"  </Query>\r\n"
     u"</QueryList>";
 
+// Days from 0001-01-01 to 9999-12-31.
+constexpr int32_t kMaxDays = 3652058;
+
 void AppendDigits(std::u16string& out, int value, int width) {
   std::u16string digits;
   for (int i = 0; i < width; ++i, value /= 10) digits.insert(digits.begin(), u'0' + value % 10);
@@ -29,9 +32,12 @@ void AppendDigits(std::u16string& out, int value, int width) {
 }  // namespace
 
 std::u16string BuildLogonQuery(int32_t days, const DateTime& localNow) {
-  const int64_t delta = -static_cast<int64_t>(days) * DateTime::TicksPerDay;
+  // Beyond this many days no start lies in the calendar, and the tick count could overflow.
+  const bool tooFar = days > kMaxDays || days < -kMaxDays;
+  const int64_t delta = tooFar ? 0 : -static_cast<int64_t>(days) * DateTime::TicksPerDay;
   const int64_t ticks = localNow.Ticks();
-  if ((delta > 0 && ticks > DateTime::MaxTicks - delta) || (delta < 0 && ticks < -delta)) {
+  if (tooFar || (delta > 0 && ticks > DateTime::MaxTicks - delta) ||
+      (delta < 0 && ticks < -delta)) {
     throw OutOfRangeError("The day count " + std::to_string(days) +
                           " leaves no date between 0001-01-01 and 9999-12-31 to start from");
   }

@@ -58,7 +58,8 @@ TEST(QueryWindowTest, TheTimeOfDayDoesNotMoveTheWindow) {
 
 TEST(QueryWindowTest, NoWindowOutsideTheCalendar) {
   const DateTime now = Local(2025, 4, 1, 12, 0);
-  for (int32_t days : {INT32_MIN, INT32_MAX, 3652059, -3652059, 739342, -2912718}) {
+  // 20000000 days of ticks overflow 64 bits and would wrap back into the calendar.
+  for (int32_t days : {INT32_MIN, INT32_MAX, 3652059, -3652059, 739342, -2912718, 20000000}) {
     EXPECT_THROW(BuildLogonQuery(days, now), OutOfRangeError) << days;
   }
   EXPECT_NO_THROW(BuildLogonQuery(739341, now));    // back to 0001-01-01
