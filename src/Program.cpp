@@ -115,11 +115,11 @@ int Program::Main(const std::vector<std::u16string>& arguments, const PlatformAp
     const ProgramIdentity identity =
         ProgramIdentity::FromMetadata(apis.Identity.ReadVersionMetadata());
     const RunOptions options = ScanArguments(arguments, locale.CurrentCulture());
+    form = options.Form();
     if (options.HelpRequested) {
       WriteHelp(console, locale, identity);
       return ExitSuccess;
     }
-    form = options.Form();
     return RunReport(options, apis, console, locale, identity);
   } catch (const std::bad_alloc&) {
     failure = "Out of memory";

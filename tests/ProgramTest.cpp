@@ -230,5 +230,17 @@ TEST_F(ProgramTest, AConsoleFailureEndsTheRunWithExitCode2) {
   ExpectAllReleased();
 }
 
+TEST_F(ProgramTest, AConsoleFailureOnTheHelpPageReadsALineOnlyWithoutAFormatOption) {
+  for (const auto& [arguments, reads] : std::vector<std::pair<std::vector<std::u16string>, int>>{
+           {{u"--help"}, 1}, {{u"--json", u"-h"}, 0}, {{u"-h", u"--csv"}, 0}}) {
+    FakeConsoleApi out;
+    out.FailNthCall(FakeConsoleApi::Call::WriteFile, 2, 112);
+    const PlatformApis apis{out, locale, eventLog, accounts, identity};
+    EXPECT_EQ(Program::Main(arguments, apis), 2);
+    EXPECT_EQ(out.ReadFileCalls(), reads);
+  }
+  EXPECT_EQ(eventLog.calls.size(), 0u);
+}
+
 }  // namespace
 }  // namespace zandrel
