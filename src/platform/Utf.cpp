@@ -18,31 +18,38 @@ std::u16string Utf8ToUtf16(std::string_view bytes) {
     }
     int extra = 0;
     uint32_t cp = 0;
-    uint32_t min = 0;
     if (b0 >= 0xC2 && b0 <= 0xDF) {
-      extra = 1, cp = b0 & 0x1F, min = 0x80;
+      extra = 1, cp = b0 & 0x1F;
     } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-      extra = 2, cp = b0 & 0x0F, min = 0x800;
+      extra = 2, cp = b0 & 0x0F;
     } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-      extra = 3, cp = b0 & 0x07, min = 0x10000;
+      extra = 3, cp = b0 & 0x07;
     } else {
       out.push_back(0xFFFD);
       ++i;
       continue;
     }
+    // Each continuation byte must lie in its range; the first one's range depends on the lead
+    // byte (no overlong forms, no surrogates, nothing above U+10FFFF). A broken sequence gives
+    // one U+FFFD for the bytes read so far, and decoding resumes at the offending byte.
+    uint8_t low = 0x80, high = 0xBF;
+    if (b0 == 0xE0) low = 0xA0;
+    if (b0 == 0xED) high = 0x9F;
+    if (b0 == 0xF0) low = 0x90;
+    if (b0 == 0xF4) high = 0x8F;
     size_t j = i + 1;
     bool ok = true;
     for (int k = 0; k < extra; ++k, ++j) {
-      if (j >= n || (static_cast<uint8_t>(bytes[j]) & 0xC0) != 0x80) {
+      const auto b = j < n ? static_cast<uint8_t>(bytes[j]) : 0;
+      if (j >= n || b < (k == 0 ? low : 0x80) || b > (k == 0 ? high : 0xBF)) {
         ok = false;
         break;
       }
-      cp = (cp << 6) | (static_cast<uint8_t>(bytes[j]) & 0x3F);
+      cp = (cp << 6) | (b & 0x3F);
     }
-    if (!ok || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      // One replacement for the maximal ill-formed prefix.
+    if (!ok) {
       out.push_back(0xFFFD);
-      i = (j > i + 1) ? j : i + 1;
+      i = j;
       continue;
     }
     if (cp >= 0x10000) {
