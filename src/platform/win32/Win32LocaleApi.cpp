@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "platform/DatePattern.h"
 #include "platform/DateTime.h"
 #include "platform/win32/TimeZoneApi.h"
 
@@ -95,8 +94,6 @@ std::optional<CultureData> Win32LocaleApi::UserCulture() {
   }
   Read(locale, LOCALE_SSHORTDATE, data.shortDatePattern);
   Read(locale, LOCALE_STIMEFORMAT, data.longTimePattern);
-  data.dateSeparator = DateSeparatorOf(data.shortDatePattern);
-  data.timeSeparator = TimeSeparatorOf(data.longTimePattern);
   // Windows counts the days from Monday (1) to Sunday (7).
   for (int day = 0; day < 7; ++day) {
     const int windowsDay = day == 0 ? 6 : day - 1;

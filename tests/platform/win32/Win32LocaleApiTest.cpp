@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/CultureInfo.h"
+#include "platform/LocaleServices.h"
 #include "platform/Utf.h"
 #include "platform/win32/FakeTimeZoneApi.h"
 #include "platform/win32/Win32LocaleApi.h"
@@ -96,7 +97,8 @@ TIME_ZONE_INFORMATION StandardOnly(LONG bias) {
 
 TEST(Win32LocaleApiTest, UserCultureWritesDatesAsWindowsDoes) {
   Win32TimeZoneApi zones;
-  const auto data = Win32LocaleApi(zones).UserCulture();
+  Win32LocaleApi api(zones);
+  const auto data = api.UserCulture();
   ASSERT_TRUE(data);
   EXPECT_FALSE(data->name.empty());
   EXPECT_FALSE(data->shortDatePattern.empty());
@@ -104,7 +106,9 @@ TEST(Win32LocaleApiTest, UserCultureWritesDatesAsWindowsDoes) {
   EXPECT_FALSE(data->negativeSign.empty());
   EXPECT_FALSE(data->positiveSign.empty());
 
-  const CultureInfo culture(*data);
+  // As the run takes it, separators included.
+  const LocaleServices services(api);
+  const CultureInfo& culture = services.CurrentCulture();
   for (const DateTime& value : {At(2025, 3, 14, 17, 40, 5), At(2025, 12, 1, 9, 5, 0)}) {
     EXPECT_EQ(Show(culture.Format(value, data->shortDatePattern)),
               Show(WindowsDate(value, nullptr)));
