@@ -128,4 +128,18 @@ check_equal "no window: no output" "" "$(cat "$work/out")"
 grep -q "^Error: The day count -2147483648 " "$work/err"
 check_equal "no window: the error names the day count" 0 $?
 
+# Standard output on a full device: every form ends with the write error's line and exit code 2.
+{
+  echo "<Events>"
+  winlogon 7001 2025-03-14T08:02:11Z "$user"
+  echo "</Events>"
+} >"$log/System.xml"
+for form in --csv --json ""; do
+  # shellcheck disable=SC2086
+  TZ=UTC "$zandrel" "$days" $form >/dev/full 2>"$work/err" </dev/null
+  check_equal "full device '$form': exit code" 2 $?
+  check_equal "full device '$form': the error" \
+    $'Error: Writing to standard output failed (Windows error 112)\r' "$(cat "$work/err")"
+done
+
 finish

@@ -39,4 +39,10 @@ status=("${PIPESTATUS[@]}")
 check_equal "help into head -c 1: exit code" 0 "${status[0]}"
 check_equal "help into head -c 1: first byte" "Z" "$(cat "$work/out")"
 
+# Output that cannot be written is a failure: the write error's line and exit code 2.
+"$zandrel" --help >/dev/full 2>"$work/err" </dev/null
+check_equal "help to a full device: exit code" 2 $?
+check_equal "help to a full device: the error" \
+  $'Error: Writing to standard output failed (Windows error 112)\r' "$(cat "$work/err")"
+
 finish

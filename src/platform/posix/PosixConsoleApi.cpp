@@ -157,7 +157,7 @@ bool PosixConsoleApi::Fail(uint32_t error) {
 // write() may take less than it is given (pipes, terminals, signals); WriteFile takes all.
 bool PosixConsoleApi::WriteAll(int fd, const char* bytes, size_t size, uint32_t* written) {
   size_t done = 0;
-  do {
+  while (done < size) {
     const ssize_t n = ::write(fd, bytes + done, size - done);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -173,7 +173,7 @@ bool PosixConsoleApi::WriteAll(int fd, const char* bytes, size_t size, uint32_t*
                                                                : WindowsError(error));
     }
     done += static_cast<size_t>(n);
-  } while (done < size);
+  }
   if (written != nullptr) *written = static_cast<uint32_t>(done);
   return true;
 }
@@ -183,7 +183,13 @@ bool PosixConsoleApi::WriteFile(ConsoleHandle handle, const void* bytes, uint32_
   if (written != nullptr) *written = 0;
   const int fd = Descriptor(handle);
   if (fd < 0) return false;
-  // A zero-length write still tells whether the descriptor takes writes at all.
+  // Windows succeeds with nothing written when the handle may be written; write() would hand
+  // the empty write to the device, and some refuse even that (/dev/full: ENOSPC).
+  if (size == 0) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags == -1) return Fail(ErrorInvalidHandle);
+    return (flags & O_ACCMODE) == O_RDONLY ? Fail(ErrorAccessDenied) : true;
+  }
   return WriteAll(fd, static_cast<const char*>(bytes), size, written);
 }
 

@@ -10,8 +10,9 @@ namespace zandrel {
 // (a closed descriptor gives handle 0, like a missing standard handle); both code pages are
 // 65001. A terminal acts as a console screen buffer that starts with the attribute 0x07 and
 // shows a foreground colour as an ANSI SGR sequence; anything else is no screen buffer, so
-// redirected output carries no escape codes. errno values come back as the nearest Windows
-// error codes; a write to a pipe nobody reads gives 232.
+// redirected output carries no escape codes. A zero-length write to a descriptor open for
+// writing succeeds without reaching it, as on Windows. errno values come back as the nearest
+// Windows error codes; a write to a pipe nobody reads gives 232.
 class PosixConsoleApi : public ConsoleApi {
  public:
   // Ignores SIGPIPE for the process: a closed pipe must be an error code, not the end.

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "platform/Console.h"
+#include "platform/Failures.h"
 #include "platform/posix/PosixConsoleApi.h"
 
 namespace zandrel {
@@ -153,8 +155,48 @@ TEST(PosixConsoleApiTest, ClosedOrWrongDescriptorsFail) {
   pipe.CloseRead();
   EXPECT_FALSE(api.ReadFile(closed, &byte, 1, &count));
   EXPECT_EQ(api.GetLastError(), 6u);
+  EXPECT_FALSE(api.WriteFile(closed, &byte, 0, &count));
+  EXPECT_EQ(api.GetLastError(), 6u);
   EXPECT_FALSE(api.WriteFile(0, &byte, 1, &count));
   EXPECT_EQ(api.GetLastError(), 6u);
+}
+
+// As on Windows, a zero-length write to a handle that may be written succeeds and reaches
+// nothing, even where the device would refuse it: the real write then meets the refusal.
+TEST(PosixConsoleApiTest, ZeroLengthWriteSucceedsOnAFullDevice) {
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  if (full < 0) GTEST_SKIP() << "no /dev/full";
+  PosixConsoleApi api;
+  const ConsoleHandle handle = PosixConsoleApi::HandleOf(full);
+  uint32_t written = 99;
+  EXPECT_TRUE(api.WriteFile(handle, "", 0, &written));
+  EXPECT_EQ(written, 0u);
+  EXPECT_FALSE(api.WriteFile(handle, "x", 1, &written));
+  EXPECT_EQ(api.GetLastError(), 112u);
+  ::close(full);
+}
+
+// Standard output on a full device: the output opens, and the first line fails with the
+// device's error instead of being dropped.
+TEST(PosixConsoleApiTest, ConsoleOnAFullDeviceFailsTheFirstLine) {
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  if (full < 0) GTEST_SKIP() << "no /dev/full";
+  const int savedOut = ::dup(1);
+  ::dup2(full, 1);
+  std::optional<uint32_t> error;
+  {
+    PosixConsoleApi api;
+    Console console(api);
+    try {
+      console.WriteLine(u"x");
+    } catch (const IoError& e) {
+      error = e.Code();
+    }
+  }
+  ::dup2(savedOut, 1);
+  ::close(savedOut);
+  ::close(full);
+  EXPECT_EQ(error, 112u);
 }
 
 // The console over the real calls, with standard input and output on pipes.
