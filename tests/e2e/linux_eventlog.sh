@@ -142,4 +142,23 @@ for form in --csv --json ""; do
     $'Error: Writing to standard output failed (Windows error 112)\r' "$(cat "$work/err")"
 done
 
+# Written to a file, rows make no descriptor queries: one row and three make the same fcntl and
+# ioctl calls.
+if strace -o /dev/null true 2>/dev/null; then
+  queries=()
+  for n in 1 3; do
+    {
+      echo "<Events>"
+      for i in $(seq "$n"); do winlogon 7001 "2025-03-14T08:0$i:00Z" "$user"; done
+      echo "</Events>"
+    } >"$log/System.xml"
+    TZ=UTC strace -f -qq -e trace=fcntl,ioctl -o "$work/trace" "$zandrel" "$days" \
+      >"$work/out" </dev/null
+    queries+=("$(wc -l <"$work/trace")")
+  done
+  check_equal "descriptor queries for one row and for three" "${queries[0]}" "${queries[1]}"
+else
+  echo "SKIP: strace cannot trace here, descriptor queries not counted"
+fi
+
 finish

@@ -105,7 +105,7 @@ ConsoleHandle PosixConsoleApi::GetStdHandle(int32_t which) {
       lastError_ = ErrorInvalidHandle;
       return InvalidHandle;
   }
-  return ::fcntl(fd, F_GETFD) == -1 ? 0 : HandleOf(fd);
+  return Facts(fd).open ? HandleOf(fd) : 0;
 }
 
 uint32_t PosixConsoleApi::GetConsoleOutputCP() {
@@ -140,13 +140,31 @@ int PosixConsoleApi::MultiByteToWideChar(uint32_t codePage, uint32_t /*flags*/, 
   return Deliver(Utf8ToUtf16(input), out, outSize, lastError_);
 }
 
+const PosixConsoleApi::DescriptorFacts& PosixConsoleApi::Facts(int fd) {
+  const auto [entry, isNew] = facts_.try_emplace(fd);
+  if (isNew) {
+    entry->second.open = ::fcntl(fd, F_GETFD) != -1;
+    entry->second.terminal = entry->second.open && ::isatty(fd);
+  }
+  return entry->second;
+}
+
 int PosixConsoleApi::Descriptor(ConsoleHandle handle) {
-  if (handle < HandleBias || handle - HandleBias > std::numeric_limits<int>::max() ||
-      ::fcntl(DescriptorOf(handle), F_GETFD) == -1) {
+  if (handle < HandleBias || handle - HandleBias > std::numeric_limits<int>::max()) {
     lastError_ = ErrorInvalidHandle;
     return -1;
   }
   return DescriptorOf(handle);
+}
+
+int PosixConsoleApi::Terminal(ConsoleHandle handle) {
+  const int fd = Descriptor(handle);
+  if (fd < 0) return -1;
+  if (!Facts(fd).terminal) {
+    lastError_ = ErrorInvalidHandle;
+    return -1;
+  }
+  return fd;
 }
 
 bool PosixConsoleApi::Fail(uint32_t error) {
@@ -210,22 +228,21 @@ bool PosixConsoleApi::ReadFile(ConsoleHandle handle, void* buffer, uint32_t size
       continue;
     }
     const int error = errno;
-    return Fail(error == EBADF ? ErrorAccessDenied : WindowsError(error));
+    // A descriptor that is open but not for reading is a handle without read access.
+    return Fail(error == EBADF && ::fcntl(fd, F_GETFD) != -1 ? ErrorAccessDenied
+                                                             : WindowsError(error));
   }
 }
 
 bool PosixConsoleApi::GetConsoleScreenBufferInfo(ConsoleHandle handle, uint16_t* attributes) {
-  const int fd = Descriptor(handle);
-  if (fd < 0) return false;
-  if (!::isatty(fd)) return Fail(ErrorInvalidHandle);
+  if (Terminal(handle) < 0) return false;
   *attributes = attributes_;
   return true;
 }
 
 bool PosixConsoleApi::SetConsoleTextAttribute(ConsoleHandle handle, uint16_t attributes) {
-  const int fd = Descriptor(handle);
+  const int fd = Terminal(handle);
   if (fd < 0) return false;
-  if (!::isatty(fd)) return Fail(ErrorInvalidHandle);
   const std::string sequence = ColorSequence(attributes);
   if (!WriteAll(fd, sequence.data(), sequence.size(), nullptr)) return false;
   attributes_ = attributes;

@@ -176,6 +176,35 @@ TEST(PosixConsoleApiTest, ZeroLengthWriteSucceedsOnAFullDevice) {
   ::close(full);
 }
 
+// Whether a descriptor is a terminal is asked once, not for every colour call of every row:
+// what the descriptor number stands for later is not seen.
+TEST(PosixConsoleApiTest, LearnsOnceWhetherADescriptorIsATerminal) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+    GTEST_SKIP() << "no pseudo-terminal";
+  }
+  const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  Pipe pipe;
+  const int fd = ::dup(pipe.WriteEnd());
+  ASSERT_GE(fd, 0);
+  PosixConsoleApi api;
+  const ConsoleHandle handle = PosixConsoleApi::HandleOf(fd);
+  uint16_t attributes = 0;
+  EXPECT_FALSE(api.GetConsoleScreenBufferInfo(handle, &attributes));
+  EXPECT_EQ(api.GetLastError(), 6u);
+  ::dup2(terminal, fd);
+  EXPECT_FALSE(api.GetConsoleScreenBufferInfo(handle, &attributes));
+  EXPECT_FALSE(api.SetConsoleTextAttribute(handle, 0x0C));
+  EXPECT_EQ(api.GetLastError(), 6u);
+  // A new stand-in learns anew.
+  PosixConsoleApi later;
+  EXPECT_TRUE(later.GetConsoleScreenBufferInfo(handle, &attributes));
+  ::close(fd);
+  ::close(terminal);
+  ::close(master);
+}
+
 // Standard output on a full device: the output opens, and the first line fails with the
 // device's error instead of being dropped.
 TEST(PosixConsoleApiTest, ConsoleOnAFullDeviceFailsTheFirstLine) {
