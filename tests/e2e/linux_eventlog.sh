@@ -161,4 +161,20 @@ else
   echo "SKIP: strace cannot trace here, descriptor queries not counted"
 fi
 
+# An offset with seconds (Amsterdam's local mean time) goes to the nearest whole minute, so the
+# local time and the offset written with it name the event's instant.
+{
+  echo "<Events>"
+  winlogon 7001 1930-06-01T12:00:00Z "$user"
+  echo "</Events>"
+} >"$log/System.xml"
+TZ=Europe/Amsterdam "$zandrel" "$(days_since 1930-06-01)" --json >"$work/out"
+printf '%s\r\n' '[' '  {' '    "Time": "1930-06-01T13:20:00+01:20",' '    "Action": "Logon",' \
+  '    "UserName": "DESK-01\\user01",' '    "DurationMinutes": null' '  }' ']' >"$work/expected"
+check_same "json in Amsterdam 1930" "$work/expected" "$work/out"
+TZ=Europe/Amsterdam "$zandrel" "$(days_since 1930-06-01)" --csv >"$work/out"
+printf '%s\r\n' "Time,Action,UserName,DurationMinutes" \
+  '1930-06-01 13:20:00,Logon,"DESK-01\user01",' >"$work/expected"
+check_same "csv in Amsterdam 1930" "$work/expected" "$work/out"
+
 finish

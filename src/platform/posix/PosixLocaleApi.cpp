@@ -163,7 +163,12 @@ int64_t PosixLocaleApi::UtcOffsetAt(int64_t utcTicks) {
   const time_t instant = static_cast<time_t>(seconds);
   tm local{};
   if (localtime_r(&instant, &local) == nullptr) return 0;
-  return static_cast<int64_t>(local.tm_gmtoff) * DateTime::TicksPerSecond;
+  // Windows zones are whole minutes, and so is the offset written with a local time; the old
+  // local mean times with seconds (Amsterdam +00:19:32) go to the nearest minute, a half
+  // minute away from zero.
+  const int64_t offset = local.tm_gmtoff;
+  const int64_t minutes = (offset + (offset < 0 ? -30 : 30)) / 60;
+  return minutes * DateTime::TicksPerMinute;
 }
 
 }  // namespace zandrel

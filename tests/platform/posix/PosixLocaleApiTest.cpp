@@ -190,6 +190,36 @@ TEST_F(PosixLocaleApiTest, NewYorkOffsetsAroundBothChanges) {
             "2025-11-02 01:30:00 -05:00");
 }
 
+// Old local mean times carry seconds; Windows zones and the written offset are whole minutes,
+// so the offset goes to the nearest minute (a half minute away from zero) and the local time
+// and its offset name the same instant.
+TEST_F(PosixLocaleApiTest, OffsetsWithSecondsGoToTheNearestMinute) {
+  constexpr int64_t kMinute = DateTime::TicksPerMinute;
+  struct Case {
+    const char* zone;
+    int64_t utc;
+    int64_t offset;
+    const char* local;
+  };
+  const Case cases[] = {
+      {"Europe/Amsterdam", Utc(1930, 6, 1, 12, 0, 0), 80 * kMinute,  // +01:19:32
+       "1930-06-01T13:20:00+01:20"},
+      {"Europe/Amsterdam", Utc(1930, 1, 15, 12, 0, 0), 20 * kMinute,  // +00:19:32
+       "1930-01-15T12:20:00+00:20"},
+      {"Europe/Dublin", Utc(1900, 6, 1, 12, 0, 0), -25 * kMinute,  // -00:25:21
+       "1900-06-01T11:35:00-00:25"},
+      {"Africa/Monrovia", Utc(1950, 6, 1, 12, 0, 0), -45 * kMinute,  // -00:44:30
+       "1950-06-01T11:15:00-00:45"},
+  };
+  for (const auto& c : cases) {
+    Set("TZ", c.zone);
+    PosixLocaleApi api;
+    EXPECT_EQ(api.UtcOffsetAt(c.utc), c.offset) << c.zone << " " << c.local;
+    const DateTime local = LocaleServices(api).ToLocal(DateTime(c.utc, DateTimeKind::Utc));
+    EXPECT_EQ(Show(CultureInfo::Invariant().Format(local, u"yyyy-MM-ddTHH:mm:sszzz")), c.local);
+  }
+}
+
 TEST_F(PosixLocaleApiTest, ZoneEastOfUtcAndTheClock) {
   Set("TZ", "Asia/Tokyo");
   PosixLocaleApi api;
