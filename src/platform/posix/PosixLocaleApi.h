@@ -17,7 +17,8 @@ namespace zandrel {
 class PosixLocaleApi : public LocaleApi {
  public:
   // A POSIX locale name as a culture name: "ja_JP.UTF-8" gives "ja-JP" (the encoding after
-  // '.' and the modifier after '@' go); "C", "POSIX" and "" give "" (the invariant culture).
+  // '.' and the modifier after '@' go), and so does "JA_jp" (the case is canonical); "C",
+  // "POSIX" and "" give "" (the invariant culture).
   static std::u16string CultureNameOf(std::string_view posixLocale);
 
   // Nothing for C, POSIX, no variable set, or a name ICU has no data for.

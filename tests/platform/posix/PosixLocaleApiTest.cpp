@@ -38,7 +38,10 @@ TEST_F(PosixLocaleApiTest, CultureNames) {
   for (const auto& c :
        {Case{"ja_JP.UTF-8", u"ja-JP"}, Case{"en_US", u"en-US"}, Case{"de_DE@euro", u"de-DE"},
         Case{"sr_RS.UTF-8@latin", u"sr-RS"}, Case{"ja", u"ja"}, Case{"C", u""}, Case{"POSIX", u""},
-        Case{"C.UTF-8", u""}, Case{"", u""}}) {
+        Case{"C.UTF-8", u""}, Case{"", u""},
+        // Matched without regard to case: language lower, script capitalised, region upper.
+        Case{"JA_JP.UTF-8", u"ja-JP"}, Case{"ja_jp", u"ja-JP"}, Case{"En_uS@euro", u"en-US"},
+        Case{"ZH_hant_tw.UTF-8", u"zh-Hant-TW"}, Case{"ES_419", u"es-419"}, Case{"JA", u"ja"}}) {
     EXPECT_EQ(PosixLocaleApi::CultureNameOf(c.locale), c.name) << c.locale;
   }
 }
@@ -121,6 +124,7 @@ TEST_F(PosixLocaleApiTest, WhichVariableNamesTheCulture) {
       {nullptr, nullptr, "C.UTF-8", std::nullopt},
       {nullptr, nullptr, nullptr, std::nullopt},
       {nullptr, nullptr, "xx_YY.UTF-8", std::nullopt},
+      {nullptr, nullptr, "JA_JP.UTF-8", u"ja-JP"},
   };
   for (const auto& c : cases) {
     for (const auto& [name, value] :
@@ -148,6 +152,8 @@ TEST_F(PosixLocaleApiTest, UserInterfaceLanguage) {
       {"", "fi_FI.UTF-8", "de_DE.UTF-8", "en_US.UTF-8", u"fi-FI"},
       {nullptr, nullptr, "ja_JP.UTF-8", "en_US.UTF-8", u"ja-JP"},
       {nullptr, nullptr, nullptr, "en_US.UTF-8", u"en-US"},
+      {nullptr, nullptr, nullptr, "JA_JP.UTF-8", u"ja-JP"},
+      {"JA:en", nullptr, nullptr, "en_US.UTF-8", u"ja"},
       {nullptr, nullptr, nullptr, "C", u""},
       {"POSIX", nullptr, nullptr, "ja_JP.UTF-8", u""},
       {nullptr, nullptr, nullptr, nullptr, std::nullopt},
