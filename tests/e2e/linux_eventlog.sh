@@ -142,6 +142,17 @@ for form in --csv --json ""; do
     $'Error: Writing to standard output failed (Windows error 112)\r' "$(cat "$work/err")"
 done
 
+# The closing read ends at a lone CR: it does not wait for a LF that the writer may never send.
+mkfifo "$work/slow"
+(printf 'x\r' && exec sleep 30) >"$work/slow" 2>/dev/null &
+writer=$!
+TZ=UTC timeout 10 "$zandrel" "$days" >"$work/out" <"$work/slow"
+check_equal "table answered with a lone CR: exit code" 0 $?
+kill "$writer" 2>/dev/null
+printf '%s\r\n' $'03/14(Fri) 08:02\tLogon \tDESK-01\\user01' "" "Ostrelle" \
+  "Zandrel Ver.26.6.13.0" "Press Enter to exit." >"$work/expected"
+check_same "table answered with a lone CR" "$work/expected" "$work/out"
+
 # Written to a file, rows make no descriptor queries: one row and three make the same fcntl and
 # ioctl calls.
 if strace -o /dev/null true 2>/dev/null; then
