@@ -188,4 +188,22 @@ printf '%s\r\n' "Time,Action,UserName,DurationMinutes" \
   '1930-06-01 13:20:00,Logon,"DESK-01\user01",' >"$work/expected"
 check_same "csv in Amsterdam 1930" "$work/expected" "$work/out"
 
+# A row that the culture's calendar cannot write (the Japanese eras begin in 1868) ends the run
+# before the first line: exit code 2 and nothing on standard output, in table and CSV form.
+{
+  echo "<Events>"
+  winlogon 7001 1869-06-01T12:00:00Z "$user"
+  winlogon 7001 1867-06-01T12:00:00Z "$user"
+  echo "</Events>"
+} >"$log/System.xml"
+for form in --csv ""; do
+  # shellcheck disable=SC2086
+  LC_ALL='ja_JP.UTF-8@calendar=japanese' TZ=UTC "$zandrel" "$(days_since 1867-01-01)" $form \
+    >"$work/out" 2>"$work/err" </dev/null
+  check_equal "date before the Japanese eras '$form': exit code" 2 $?
+  check_equal "date before the Japanese eras '$form': no output" "" "$(cat "$work/out")"
+  check_equal "date before the Japanese eras '$form': the error" \
+    $'Error: Date outside the range of the calendar\r' "$(cat "$work/err")"
+done
+
 finish
