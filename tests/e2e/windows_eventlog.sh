@@ -124,14 +124,14 @@ check_equal "sample log: the two render contexts kept to the end" \
   "open at exit: 0 queries, 0 events, 2 contexts" "$(tail -n 1 "$calls")"
 
 # The query starts at midnight UTC of the local date that many days back.
-TZ=America/New_York run_windows "query in New York" 3 --csv
-check_equal "the query's start in New York" "$(date -u -d "$(TZ=America/New_York date +%F) - 3 days" +%F)" \
-  "$(grep -o "SystemTime>='[0-9-]*" "$calls" | cut -d"'" -f2)"
 for zone in Asia/Tokyo America/New_York; do
   window_log "$zone" "$user" >"$log/System.xml"
   TZ=$zone compare "window in $zone" 3 --csv
   check_equal "window in $zone: the event at the start and none before it" 2 \
     "$(wc -l <"$work/out")"
+  check_equal "window in $zone: the query's start" \
+    "$(date -u -d "$(TZ=$zone date +%F) - 3 days" +%F)T00:00:00.000Z" \
+    "$(grep -o "SystemTime>='[^']*" "$calls" | cut -d"'" -f2)"
 done
 day_count_log "$user" >"$log/System.xml"
 for count in "" 0 -1 30 31; do
