@@ -13,16 +13,7 @@ mkdir -p "$log"
 export ZANDREL_EVENTLOG_DIR="$log"
 user=S-1-5-21-1-2-3-1001
 printf '%s\tDESK-01\tuser01\t1\n' "$user" >"$log/accounts.tsv"
-{
-  echo "<Events>"
-  winlogon 7001 2025-03-14T08:02:11.5327044Z "$user"
-  event Service-Control-Manager 7001 2025-03-14T08:05:00Z "$user"
-  winlogon 4101 2025-03-14T08:06:00Z "$user"
-  winlogon 7002 2025-03-14T17:45:30.25Z "$user"
-  winlogon 7002 2025-03-15T01:00:00Z S-1-5-18
-  winlogon 7001 2025-03-17T09:00:00Z S-1-5-21-9-9-9-1004
-  echo "</Events>"
-} >"$log/System.xml"
+sample_log "$user" >"$log/System.xml"
 days=$(days_since 2025-03-01)
 
 TZ=Asia/Tokyo "$zandrel" "$days" --csv >"$work/out" 2>"$work/err"
@@ -67,28 +58,14 @@ check_equal "csv into head -n 1: the header" "Time,Action,UserName,DurationMinut
 
 # The window starts at midnight UTC of the local date that many days back.
 for zone in Asia/Tokyo America/New_York; do
-  today=$(TZ=$zone date +%F)
-  start=$(date -u -d "$today - 3 days" +%F)
-  {
-    echo "<Events>"
-    winlogon 7001 "$(date -u -d "$start - 1 second" +%FT%T.9999999Z)" "$user"
-    winlogon 7001 "${start}T00:00:00Z" "$user"
-    echo "</Events>"
-  } >"$log/System.xml"
+  window_log "$zone" "$user" >"$log/System.xml"
   TZ=$zone "$zandrel" 3 --csv >"$work/out"
   check_equal "window in $zone: the event at the start and none before it" 2 \
     "$(wc -l <"$work/out")"
 done
 
 # Default 30 days; 0 is today; a negative count starts in the future.
-today=$(TZ=Asia/Tokyo date +%F)
-{
-  echo "<Events>"
-  winlogon 7001 "$(date -u -d "$today - 30 days" +%F)T00:00:00Z" "$user"
-  winlogon 7001 "$(date -u -d "$today - 31 days" +%F)T12:00:00Z" "$user"
-  winlogon 7001 "${today}T00:00:00Z" "$user"
-  echo "</Events>"
-} >"$log/System.xml"
+day_count_log "$user" >"$log/System.xml"
 for case in ":3" "0:2" "-1:1" "30:3" "31:4"; do
   count=${case%%:*}
   lines=${case##*:}
