@@ -57,7 +57,12 @@ class Cursor {
     std::memcpy(buffer, text.data(), text.size() * sizeof(char16_t));
     buffer[text.size()] = u'\0';
     auto length = static_cast<uint16_t>(text.size() * sizeof(char16_t));
-    return LsaUnicodeString{length, static_cast<uint16_t>(length + sizeof(char16_t)), buffer};
+    // The terminator is counted in the maximum only where the 16-bit count can hold it: a name
+    // of the longest length LSA allows has none to spare.
+    uint16_t maximum = length <= UINT16_MAX - sizeof(char16_t)
+                           ? static_cast<uint16_t>(length + sizeof(char16_t))
+                           : length;
+    return LsaUnicodeString{length, maximum, buffer};
   }
 
  private:

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/Utf.h"
@@ -254,6 +255,29 @@ TEST_F(PosixAccountApiTest, PolicyNeedsTheLookupRightAndAReadableAccountList) {
   // Without the directory only the well-known accounts are known.
   unsetenv("ZANDREL_EVENTLOG_DIR");
   EXPECT_EQ(LookUp(u"S-1-5-18").name, u"SYSTEM");
+}
+
+TEST_F(PosixAccountApiTest, NamesOfTheLongestLengthKeepAConsistentCount) {
+  const std::string longest(32767, 'a');
+  directory_.Write("accounts.tsv", "S-1-5-21-10-20-30-1001\tDESK-07\t" + longest + "\t1\n" +
+                                       "S-1-5-21-10-20-30-1002\tDESK-07\t" + longest.substr(1) +
+                                       "\t1\n");
+  for (auto [sid, length, maximum] : {std::tuple{u"S-1-5-21-10-20-30-1001", 65534, 65534},
+                                      std::tuple{u"S-1-5-21-10-20-30-1002", 65532, 65534}}) {
+    void* bytes = nullptr;
+    ASSERT_TRUE(api_.ConvertStringSidToSidW(sid, &bytes));
+    LsaHandle policy = OpenPolicy();
+    LsaReferencedDomainList* domains = nullptr;
+    LsaTranslatedName* names = nullptr;
+    ASSERT_EQ(api_.LsaLookupSids(policy, 1, &bytes, &domains, &names), StatusSuccess);
+    EXPECT_EQ(names[0].Name.Length, length);
+    EXPECT_EQ(names[0].Name.MaximumLength, maximum);
+    EXPECT_EQ(Text(names[0].Name), Utf8ToUtf16(longest.substr(0, length / 2)));
+    api_.LsaFreeMemory(names);
+    api_.LsaFreeMemory(domains);
+    api_.LsaClose(policy);
+    api_.LocalFree(bytes);
+  }
 }
 
 TEST_F(PosixAccountApiTest, MapsStatusesToWindowsErrors) {
