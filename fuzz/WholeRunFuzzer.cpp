@@ -14,6 +14,7 @@
 #include "FuzzCheck.h"
 #include "FuzzInput.h"
 #include "Program.h"
+#include "ProgramIdentity.h"
 #include "Resources/AppStrings.h"
 #include "fakes/FakeConsoleApi.h"
 #include "platform/LocaleServices.h"
@@ -119,11 +120,15 @@ void Check(const Run& run, OutputForm form) {
                   run.output.ends_with("\r\n"),
               "the CSV text has its header and whole lines");
       break;
-    case OutputForm::Table:
-      Require(run.output.find("Ostrelle\r\nZandrel Ver.26.6.13.0\r\n") != std::string::npos &&
-                  run.output.ends_with("\r\n"),
+    case OutputForm::Table: {
+      BuildIdentityApi api;
+      const ProgramIdentity identity = ProgramIdentity::FromMetadata(api.ReadVersionMetadata());
+      const std::string footer = Utf16ToUtf8(u"\r\n" + identity.Company + u"\r\n" + identity.Name +
+                                             u" Ver." + identity.Version + u"\r\n");
+      Require(run.output.find(footer) != std::string::npos && run.output.ends_with("\r\n"),
               "the table ends with its footer and prompt");
       break;
+    }
   }
 }
 
