@@ -28,7 +28,13 @@ std::u16string DurationText(const CultureInfo& culture, int32_t minutes) {
   return text;
 }
 
-std::u16string RowLine(const CultureInfo& culture, const SessionEvent& row) {
+struct RowTexts {
+  std::u16string day;  // the day of the month, compared from row to row
+  std::u16string line;
+};
+
+RowTexts TextsOf(const CultureInfo& culture, const SessionEvent& row) {
+  std::u16string day = culture.Format(row.Time(), u"dd");
   std::u16string line = culture.Format(row.Time(), u"MM/dd(ddd) HH:mm");
   line += u'\t';
   const std::u16string_view action = row.Action() ? std::u16string_view(*row.Action()) : u"";
@@ -37,24 +43,28 @@ std::u16string RowLine(const CultureInfo& culture, const SessionEvent& row) {
   line += u'\t';
   if (row.UserName()) line += *row.UserName();
   if (row.DurationMinutes()) line += DurationText(culture, *row.DurationMinutes());
-  return line;
+  return {std::move(day), std::move(line)};
 }
 
 }  // namespace
 
 void WriteTable(Console& console, const CultureInfo& culture, const LocaleServices& locale,
                 const SessionEventList& rows, const ProgramIdentity& identity) {
+  // A date the culture's calendar cannot write fails the run, which must then leave standard
+  // output empty: every row is formatted once before the first line is written. The texts are
+  // made again for writing rather than kept, so memory stays with the rows.
+  for (const auto& row : rows) TextsOf(culture, *row);
+
   std::u16string previousDay;
   for (const auto& row : rows) {
-    std::u16string day = culture.Format(row->Time(), u"dd");
+    RowTexts texts = TextsOf(culture, *row);
     // Only the day of the month is compared; the blank line keeps the default colours.
-    if (!previousDay.empty() && previousDay != day) console.WriteEmptyLine();
-    previousDay = std::move(day);
+    if (!previousDay.empty() && previousDay != texts.day) console.WriteEmptyLine();
+    previousDay = std::move(texts.day);
 
     const bool isLogon = row->Action() && *row->Action() == u"Logon";
-    const std::u16string line = RowLine(culture, *row);
     console.SetForegroundColor(isLogon ? LogonColor : OtherColor);
-    console.WriteLine(line);
+    console.WriteLine(texts.line);
     console.ResetColor();
   }
 

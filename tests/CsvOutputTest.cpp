@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "platform/CultureData.h"
 #include "platform/CultureInfo.h"
 #include "platform/DateTime.h"
+#include "platform/Failures.h"
 #include "report/SessionEvent.h"
 #include "report/SessionEventList.h"
 
@@ -77,6 +79,31 @@ TEST_F(CsvOutputTest, TextsAreWrittenUnescaped) {
   EXPECT_EQ(fake_.Output(), Header +
                                 "2025-03-14 17:40:05,Log,on,\"say \"hi\",\tthere\",\r\n"
                                 "2025-03-14 17:40:05,,\"\",1\r\n");
+}
+
+// A date outside the culture's calendar fails the run before the header, so nothing of the
+// rows before it reaches standard output.
+TEST_F(CsvOutputTest, RowOutsideTheCalendarFailsBeforeAnythingIsWritten) {
+  const struct {
+    CalendarId calendar;
+    DateTime outside;
+  } cases[] = {
+      {CalendarId::Japan, DateTime::FromParts(1867, 6, 1, 12, 0, 0, 0, DateTimeKind::Local)},
+      {CalendarId::Taiwan, DateTime::FromParts(1911, 6, 1, 12, 0, 0, 0, DateTimeKind::Local)},
+      {CalendarId::UmAlQura, DateTime::FromParts(2100, 1, 1, 12, 0, 0, 0, DateTimeKind::Local)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.calendar));
+    CultureData data;
+    data.calendar = c.calendar;
+    FakeConsoleApi fake;
+    Console console(fake);
+    SessionEventList rows;
+    rows.Add(Row(Evening, u"Logon", u"a"));
+    rows.Add(Row(c.outside, u"Logoff", u"a"));
+    EXPECT_THROW(WriteCsv(console, CultureInfo(data), rows), OutOfRangeError);
+    EXPECT_THAT(fake.Calls(), ::testing::IsEmpty());
+  }
 }
 
 TEST_F(CsvOutputTest, TimeSeparatorAndNegativeSignFollowTheCulture) {

@@ -222,6 +222,26 @@ TEST_F(ProgramTest, OtherFailuresGoToStandardErrorWithExitCode2) {
   }
 }
 
+// The user's formats serve only their separators: formats that cannot be read give "/" and ":".
+TEST_F(ProgramTest, UserFormatsThatCannotBeReadStopNoRun) {
+  CultureData data;
+  data.name = u"en-US";
+  data.shortDatePattern = u"M.d.yyyy'";    // an unclosed quote
+  data.longTimePattern = u"h.mm.ss tt\\";  // a trailing backslash
+  locale.culture = data;
+  eventLog.AddEvents({{FileTime(2025, 3, 14, 8, 2, 11), 7001, u"S-1-5-21-1-2-3-1001"}});
+  EXPECT_EQ(Run({u"-h"}), 0);
+  EXPECT_EQ(console.Transcript(), kHelp);
+
+  FakeConsoleApi table;
+  const PlatformApis apis{table, locale, eventLog, accounts, identity};
+  EXPECT_EQ(Program::Main({u"7"}, apis), 0);
+  EXPECT_EQ(table.Transcript(),
+            "[attr 0B]03/14(Fri) 17:02\tLogon \tDESK-01\\user01\r\n[attr 07]"
+            "\r\nOstrelle\r\nZandrel Ver.26.6.13.0\r\nPress Enter to exit.\r\n");
+  ExpectAllReleased();
+}
+
 TEST_F(ProgramTest, AConsoleFailureEndsTheRunWithExitCode2) {
   console.FailNthCall(FakeConsoleApi::Call::WriteFile, 2, 112);  // after the opening check
   EXPECT_EQ(Run({u"--csv"}), 2);

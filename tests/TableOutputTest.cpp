@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "platform/CultureData.h"
 #include "platform/CultureInfo.h"
 #include "platform/DateTime.h"
+#include "platform/Failures.h"
 #include "platform/LocaleApi.h"
 #include "platform/LocaleServices.h"
 #include "report/SessionEvent.h"
@@ -182,6 +184,32 @@ TEST_F(TableOutputTest, TimeAndNumbersFollowTheCulture) {
             "\r\n"
             "03-15(土) 06.05\tLogon \tuser\r\n" +
                 Footer);
+}
+
+// A date outside the culture's calendar fails the run before any console call, so nothing of
+// the rows before it reaches standard output.
+TEST_F(TableOutputTest, RowOutsideTheCalendarFailsBeforeAnythingIsWritten) {
+  const struct {
+    CalendarId calendar;
+    DateTime outside;
+  } cases[] = {
+      {CalendarId::Japan, At(1867, 6, 1, 12, 0)},     // before Meiji
+      {CalendarId::Taiwan, At(1911, 6, 1, 12, 0)},    // before 1912
+      {CalendarId::UmAlQura, At(2100, 1, 1, 12, 0)},  // beyond its table
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.calendar));
+    CultureData data;
+    data.calendar = c.calendar;
+    FakeConsoleApi fake;
+    fake.SetInput("\n");
+    Console console(fake);
+    SessionEventList rows;
+    rows.Add(Row(FridayEvening, u"Logon", u"a"));
+    rows.Add(Row(c.outside, u"Logoff", u"a"));
+    EXPECT_THROW(WriteTable(console, CultureInfo(data), locale_, rows, identity_), OutOfRangeError);
+    EXPECT_THAT(fake.Calls(), ::testing::IsEmpty());
+  }
 }
 
 TEST_F(TableOutputTest, PromptComesFromTheUserInterfaceLanguage) {

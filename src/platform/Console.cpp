@@ -161,6 +161,13 @@ std::optional<std::u16string> Console::ReadLine() {
       if (line.empty()) return std::nullopt;
       return Decode(line);
     }
+    if (lineFeedAfterCr_) {
+      lineFeedAfterCr_ = false;
+      if (inputBuffer_[inputPosition_] == '\n') {
+        ++inputPosition_;
+        continue;
+      }
+    }
     const size_t end = inputBuffer_.find_first_of("\r\n", inputPosition_);
     if (end == std::string::npos) {
       line.append(inputBuffer_, inputPosition_);
@@ -169,9 +176,14 @@ std::optional<std::u16string> Console::ReadLine() {
     }
     line.append(inputBuffer_, inputPosition_, end - inputPosition_);
     inputPosition_ = end + 1;
-    if (inputBuffer_[end] == '\r' && (inputPosition_ < inputBuffer_.size() || FillInput()) &&
-        inputBuffer_[inputPosition_] == '\n') {
-      ++inputPosition_;
+    // The line ends at the CR. A LF already read goes with it; one not yet read is not waited
+    // for, but dropped if it is the next byte to come, so CR LF stays one line end.
+    if (inputBuffer_[end] == '\r') {
+      if (inputPosition_ == inputBuffer_.size()) {
+        lineFeedAfterCr_ = true;
+      } else if (inputBuffer_[inputPosition_] == '\n') {
+        ++inputPosition_;
+      }
     }
     return Decode(line);
   }

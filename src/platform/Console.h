@@ -28,6 +28,7 @@ class Console {
   void SetForegroundColor(int color);
   void ResetColor();
   // Up to the first CR, LF or CR LF, or the end of input; nothing when input is at its end.
+  // Returns at a CR without waiting for more input.
   std::optional<std::u16string> ReadLine();
 
  private:
@@ -61,6 +62,8 @@ class Console {
   uint32_t inputCodePage_ = 0;
   std::string inputBuffer_;
   size_t inputPosition_ = 0;
+  // The last line ended at a CR that was the last byte read: a LF that comes next belongs to it.
+  bool lineFeedAfterCr_ = false;
 };
 
 }  // namespace zandrel

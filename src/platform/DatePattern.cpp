@@ -52,10 +52,6 @@ void AddField(std::vector<DatePatternToken>& tokens, char16_t letter, int count)
   tokens.push_back(std::move(token));
 }
 
-[[noreturn]] void Invalid(const char* what) {
-  throw InvalidDataError(std::string("Invalid date-time pattern: ") + what);
-}
-
 // The literal text a token stands for when separators are derived: the separator marks are
 // read as the characters they are written with.
 std::u16string_view LiteralText(const DatePatternToken& token) {
@@ -87,10 +83,8 @@ bool IsNumericDateField(const DatePatternToken& token) {
   return (token.letter == u'd' && token.count <= 2) || token.letter == u'M' || token.letter == u'y';
 }
 
-}  // namespace
-
-std::vector<DatePatternToken> TokenizeDatePattern(std::u16string_view pattern) {
-  std::vector<DatePatternToken> tokens;
+// Appends the pieces of a pattern to `tokens`; gives what makes it unreadable, else nothing.
+const char* Tokenize(std::u16string_view pattern, std::vector<DatePatternToken>& tokens) {
   size_t i = 0;
   while (i < pattern.size()) {
     const char16_t c = pattern[i];
@@ -104,23 +98,25 @@ std::vector<DatePatternToken> TokenizeDatePattern(std::u16string_view pattern) {
           break;
         }
         if (pattern[j] == u'\\') {
-          if (j + 1 >= pattern.size()) Invalid("backslash at the end");
+          if (j + 1 >= pattern.size()) return "backslash at the end";
           ++j;
         }
         text += pattern[j];
         ++j;
       }
-      if (!closed) Invalid("unclosed quote");
+      if (!closed) return "unclosed quote";
       if (!text.empty()) AddLiteral(tokens, text);
       i = j + 1;
     } else if (c == u'\\') {
-      if (i + 1 >= pattern.size()) Invalid("backslash at the end");
+      if (i + 1 >= pattern.size()) return "backslash at the end";
       AddLiteral(tokens, pattern.substr(i + 1, 1));
       i += 2;
     } else if (c == u'%') {
-      if (i + 1 >= pattern.size() || pattern[i + 1] == u'%') Invalid("'%' without a letter");
+      if (i + 1 >= pattern.size() || pattern[i + 1] == u'%') return "'%' without a letter";
       // The next character on its own, as a pattern of one character.
-      for (auto& token : TokenizeDatePattern(pattern.substr(i + 1, 1))) {
+      std::vector<DatePatternToken> single;
+      if (const char* problem = Tokenize(pattern.substr(i + 1, 1), single)) return problem;
+      for (auto& token : single) {
         if (token.kind == DatePatternToken::Kind::Literal) {
           AddLiteral(tokens, token.text);
         } else {
@@ -147,11 +143,22 @@ std::vector<DatePatternToken> TokenizeDatePattern(std::u16string_view pattern) {
       ++i;
     }
   }
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<DatePatternToken> TokenizeDatePattern(std::u16string_view pattern) {
+  std::vector<DatePatternToken> tokens;
+  if (const char* problem = Tokenize(pattern, tokens)) {
+    throw InvalidDataError(std::string("Invalid date-time pattern: ") + problem);
+  }
   return tokens;
 }
 
 std::u16string DateSeparatorOf(std::u16string_view shortDatePattern) {
-  const auto tokens = TokenizeDatePattern(shortDatePattern);
+  std::vector<DatePatternToken> tokens;
+  if (Tokenize(shortDatePattern, tokens)) return u"/";
   for (size_t i = 0; i < tokens.size(); ++i) {
     if (!IsNumericDateField(tokens[i])) continue;
     size_t next = 0;
@@ -162,7 +169,8 @@ std::u16string DateSeparatorOf(std::u16string_view shortDatePattern) {
 }
 
 std::u16string TimeSeparatorOf(std::u16string_view longTimePattern) {
-  const auto tokens = TokenizeDatePattern(longTimePattern);
+  std::vector<DatePatternToken> tokens;
+  if (Tokenize(longTimePattern, tokens)) return u":";
   for (size_t i = 0; i < tokens.size(); ++i) {
     const auto& token = tokens[i];
     if (token.kind != DatePatternToken::Kind::Field ||

@@ -35,7 +35,8 @@ std::vector<DatePatternToken> TokenizeDatePattern(std::u16string_view pattern);
 // month, year) of a short date pattern; "/" when there are no such fields.
 // Time: the literal text after the hour field, up to the next field, of a long time pattern;
 // ":" when there is no hour field with a field after it.
-// Throws as TokenizeDatePattern.
+// A pattern TokenizeDatePattern rejects gives "/" and ":": a user's malformed format must not
+// stop every run, since the separators serve only dates written in other patterns.
 std::u16string DateSeparatorOf(std::u16string_view shortDatePattern);
 std::u16string TimeSeparatorOf(std::u16string_view longTimePattern);
 

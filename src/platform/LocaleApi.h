@@ -16,7 +16,8 @@ class LocaleApi {
   virtual ~LocaleApi() = default;
 
   // The user's locale with the user's own settings; nothing when no culture can be named,
-  // which makes the invariant culture current.
+  // which makes the invariant culture current. The separators need not be set: the current
+  // culture takes them from the patterns.
   virtual std::optional<CultureData> UserCulture() = 0;
   // The first preferred user-interface language; nothing when that cannot be read.
   virtual std::optional<std::u16string> PreferredUiLanguage() = 0;

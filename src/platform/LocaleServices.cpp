@@ -1,5 +1,6 @@
 #include "platform/LocaleServices.h"
 
+#include "platform/DatePattern.h"
 #include "platform/Failures.h"
 
 namespace zandrel {
@@ -8,8 +9,12 @@ LocaleServices::LocaleServices(LocaleApi& api) : api_(api) {}
 
 const CultureInfo& LocaleServices::CurrentCulture() const {
   if (!current_) {
-    auto data = api_.UserCulture();
-    current_.emplace(data ? std::move(*data) : CultureInfo::Invariant().Data());
+    auto read = api_.UserCulture();
+    CultureData data = read ? std::move(*read) : CultureInfo::Invariant().Data();
+    // '/' and ':' stand for the separators the user's own patterns use.
+    data.dateSeparator = DateSeparatorOf(data.shortDatePattern);
+    data.timeSeparator = TimeSeparatorOf(data.longTimePattern);
+    current_.emplace(std::move(data));
   }
   return *current_;
 }

@@ -16,7 +16,8 @@ class LocaleServices {
  public:
   explicit LocaleServices(LocaleApi& api);
 
-  // The user's culture; the invariant culture when the system names none.
+  // The user's culture; the invariant culture when the system names none. Its date and time
+  // separators are those its short date and long time patterns use.
   const CultureInfo& CurrentCulture() const;
   // The user-interface culture's name ("" for the invariant culture): the first preferred
   // user-interface language, else the current culture's name.

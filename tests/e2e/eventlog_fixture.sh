@@ -33,3 +33,42 @@ winlogon() { event Microsoft-Windows-Winlogon "$@"; }
 
 # days_since DATE: a day count whose window reaches back to DATE, wherever today is.
 days_since() { echo $(( ($(date -u +%s) - $(date -u -d "$1" +%s)) / 86400 + 2 )); }
+
+# The System logs of the end-to-end runs, shared by the Linux and the Windows ones.
+
+# sample_log USER: logons and logoffs over four days in March, among events the query leaves
+# out (another provider, another event identifier); the user and two others.
+sample_log() {
+  echo "<Events>"
+  winlogon 7001 2025-03-14T08:02:11.5327044Z "$1"
+  event Service-Control-Manager 7001 2025-03-14T08:05:00Z "$1"
+  winlogon 4101 2025-03-14T08:06:00Z "$1"
+  winlogon 7002 2025-03-14T17:45:30.25Z "$1"
+  winlogon 7002 2025-03-15T01:00:00Z S-1-5-18
+  winlogon 7001 2025-03-17T09:00:00Z S-1-5-21-9-9-9-1004
+  echo "</Events>"
+}
+
+# window_log ZONE USER: a logon at midnight UTC of the local date three days back in the zone,
+# and one the moment before it.
+window_log() {
+  local today start
+  today=$(TZ=$1 date +%F)
+  start=$(date -u -d "$today - 3 days" +%F)
+  echo "<Events>"
+  winlogon 7001 "$(date -u -d "$start - 1 second" +%FT%T.9999999Z)" "$2"
+  winlogon 7001 "${start}T00:00:00Z" "$2"
+  echo "</Events>"
+}
+
+# day_count_log USER: logons at the start of the day 30 days back in Tokyo, 31 days back at noon,
+# and today.
+day_count_log() {
+  local today
+  today=$(TZ=Asia/Tokyo date +%F)
+  echo "<Events>"
+  winlogon 7001 "$(date -u -d "$today - 30 days" +%F)T00:00:00Z" "$1"
+  winlogon 7001 "$(date -u -d "$today - 31 days" +%F)T12:00:00Z" "$1"
+  winlogon 7001 "${today}T00:00:00Z" "$1"
+  echo "</Events>"
+}

@@ -13,16 +13,7 @@ mkdir -p "$log"
 export ZANDREL_EVENTLOG_DIR="$log"
 user=S-1-5-21-1-2-3-1001
 printf '%s\tDESK-01\tuser01\t1\n' "$user" >"$log/accounts.tsv"
-{
-  echo "<Events>"
-  winlogon 7001 2025-03-14T08:02:11.5327044Z "$user"
-  event Service-Control-Manager 7001 2025-03-14T08:05:00Z "$user"
-  winlogon 4101 2025-03-14T08:06:00Z "$user"
-  winlogon 7002 2025-03-14T17:45:30.25Z "$user"
-  winlogon 7002 2025-03-15T01:00:00Z S-1-5-18
-  winlogon 7001 2025-03-17T09:00:00Z S-1-5-21-9-9-9-1004
-  echo "</Events>"
-} >"$log/System.xml"
+sample_log "$user" >"$log/System.xml"
 days=$(days_since 2025-03-01)
 
 TZ=Asia/Tokyo "$zandrel" "$days" --csv >"$work/out" 2>"$work/err"
@@ -67,28 +58,14 @@ check_equal "csv into head -n 1: the header" "Time,Action,UserName,DurationMinut
 
 # The window starts at midnight UTC of the local date that many days back.
 for zone in Asia/Tokyo America/New_York; do
-  today=$(TZ=$zone date +%F)
-  start=$(date -u -d "$today - 3 days" +%F)
-  {
-    echo "<Events>"
-    winlogon 7001 "$(date -u -d "$start - 1 second" +%FT%T.9999999Z)" "$user"
-    winlogon 7001 "${start}T00:00:00Z" "$user"
-    echo "</Events>"
-  } >"$log/System.xml"
+  window_log "$zone" "$user" >"$log/System.xml"
   TZ=$zone "$zandrel" 3 --csv >"$work/out"
   check_equal "window in $zone: the event at the start and none before it" 2 \
     "$(wc -l <"$work/out")"
 done
 
 # Default 30 days; 0 is today; a negative count starts in the future.
-today=$(TZ=Asia/Tokyo date +%F)
-{
-  echo "<Events>"
-  winlogon 7001 "$(date -u -d "$today - 30 days" +%F)T00:00:00Z" "$user"
-  winlogon 7001 "$(date -u -d "$today - 31 days" +%F)T12:00:00Z" "$user"
-  winlogon 7001 "${today}T00:00:00Z" "$user"
-  echo "</Events>"
-} >"$log/System.xml"
+day_count_log "$user" >"$log/System.xml"
 for case in ":3" "0:2" "-1:1" "30:3" "31:4"; do
   count=${case%%:*}
   lines=${case##*:}
@@ -127,5 +104,83 @@ check_equal "no window: exit code" 2 $?
 check_equal "no window: no output" "" "$(cat "$work/out")"
 grep -q "^Error: The day count -2147483648 " "$work/err"
 check_equal "no window: the error names the day count" 0 $?
+
+# Standard output on a full device: every form ends with the write error's line and exit code 2.
+{
+  echo "<Events>"
+  winlogon 7001 2025-03-14T08:02:11Z "$user"
+  echo "</Events>"
+} >"$log/System.xml"
+for form in --csv --json ""; do
+  # shellcheck disable=SC2086
+  TZ=UTC "$zandrel" "$days" $form >/dev/full 2>"$work/err" </dev/null
+  check_equal "full device '$form': exit code" 2 $?
+  check_equal "full device '$form': the error" \
+    $'Error: Writing to standard output failed (Windows error 112)\r' "$(cat "$work/err")"
+done
+
+# The closing read ends at a lone CR: it does not wait for a LF that the writer may never send.
+mkfifo "$work/slow"
+(printf 'x\r' && exec sleep 30) >"$work/slow" 2>/dev/null &
+writer=$!
+TZ=UTC timeout 10 "$zandrel" "$days" >"$work/out" <"$work/slow"
+check_equal "table answered with a lone CR: exit code" 0 $?
+kill "$writer" 2>/dev/null
+printf '%s\r\n' $'03/14(Fri) 08:02\tLogon \tDESK-01\\user01' "" "Ostrelle" \
+  "Zandrel Ver.26.6.13.0" "Press Enter to exit." >"$work/expected"
+check_same "table answered with a lone CR" "$work/expected" "$work/out"
+
+# Written to a file, rows make no descriptor queries: one row and three make the same fcntl and
+# ioctl calls.
+if strace -o /dev/null true 2>/dev/null; then
+  queries=()
+  for n in 1 3; do
+    {
+      echo "<Events>"
+      for i in $(seq "$n"); do winlogon 7001 "2025-03-14T08:0$i:00Z" "$user"; done
+      echo "</Events>"
+    } >"$log/System.xml"
+    TZ=UTC strace -f -qq -e trace=fcntl,ioctl -o "$work/trace" "$zandrel" "$days" \
+      >"$work/out" </dev/null
+    queries+=("$(wc -l <"$work/trace")")
+  done
+  check_equal "descriptor queries for one row and for three" "${queries[0]}" "${queries[1]}"
+else
+  echo "SKIP: strace cannot trace here, descriptor queries not counted"
+fi
+
+# An offset with seconds (Amsterdam's local mean time) goes to the nearest whole minute, so the
+# local time and the offset written with it name the event's instant.
+{
+  echo "<Events>"
+  winlogon 7001 1930-06-01T12:00:00Z "$user"
+  echo "</Events>"
+} >"$log/System.xml"
+TZ=Europe/Amsterdam "$zandrel" "$(days_since 1930-06-01)" --json >"$work/out"
+printf '%s\r\n' '[' '  {' '    "Time": "1930-06-01T13:20:00+01:20",' '    "Action": "Logon",' \
+  '    "UserName": "DESK-01\\user01",' '    "DurationMinutes": null' '  }' ']' >"$work/expected"
+check_same "json in Amsterdam 1930" "$work/expected" "$work/out"
+TZ=Europe/Amsterdam "$zandrel" "$(days_since 1930-06-01)" --csv >"$work/out"
+printf '%s\r\n' "Time,Action,UserName,DurationMinutes" \
+  '1930-06-01 13:20:00,Logon,"DESK-01\user01",' >"$work/expected"
+check_same "csv in Amsterdam 1930" "$work/expected" "$work/out"
+
+# A row that the culture's calendar cannot write (the Japanese eras begin in 1868) ends the run
+# before the first line: exit code 2 and nothing on standard output, in table and CSV form.
+{
+  echo "<Events>"
+  winlogon 7001 1869-06-01T12:00:00Z "$user"
+  winlogon 7001 1867-06-01T12:00:00Z "$user"
+  echo "</Events>"
+} >"$log/System.xml"
+for form in --csv ""; do
+  # shellcheck disable=SC2086
+  LC_ALL='ja_JP.UTF-8@calendar=japanese' TZ=UTC "$zandrel" "$(days_since 1867-01-01)" $form \
+    >"$work/out" 2>"$work/err" </dev/null
+  check_equal "date before the Japanese eras '$form': exit code" 2 $?
+  check_equal "date before the Japanese eras '$form': no output" "" "$(cat "$work/out")"
+  check_equal "date before the Japanese eras '$form': the error" \
+    $'Error: Date outside the range of the calendar\r' "$(cat "$work/err")"
+done
 
 finish

@@ -32,11 +32,22 @@ LANG=en_US.UTF-8 LANGUAGE=ja "$zandrel" -h >"$work/out" </dev/null
 check_same "LANGUAGE chooses the texts" "$work/help_ja" "$work/out"
 LANG=ja_JP.UTF-8 LANGUAGE=en_US "$zandrel" -h >"$work/out" </dev/null
 check_same "English texts with a Japanese culture" "$work/help_en" "$work/out"
+# Locale names are matched without regard to case.
+LANG=JA_JP.UTF-8 "$zandrel" --help >"$work/out" </dev/null
+check_same "Japanese help page from an upper-case LANG" "$work/help_ja" "$work/out"
+LANG=en_US.UTF-8 LANGUAGE=JA_jp "$zandrel" -h >"$work/out" </dev/null
+check_same "Japanese texts from a mixed-case LANGUAGE" "$work/help_ja" "$work/out"
 
 # A reader that goes away early must not kill the program with a signal.
 "$zandrel" --help | head -c 1 >"$work/out"
 status=("${PIPESTATUS[@]}")
 check_equal "help into head -c 1: exit code" 0 "${status[0]}"
 check_equal "help into head -c 1: first byte" "Z" "$(cat "$work/out")"
+
+# Output that cannot be written is a failure: the write error's line and exit code 2.
+"$zandrel" --help >/dev/full 2>"$work/err" </dev/null
+check_equal "help to a full device: exit code" 2 $?
+check_equal "help to a full device: the error" \
+  $'Error: Writing to standard output failed (Windows error 112)\r' "$(cat "$work/err")"
 
 finish

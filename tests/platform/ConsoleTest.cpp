@@ -318,7 +318,21 @@ INSTANTIATE_TEST_SUITE_P(
                       // A line, a CR LF and a character split over several ReadFile results.
                       ReadCase{{"ab", "c\r", "\nd"}, {u"abc", u"d", u"<end>"}},
                       ReadCase{{"x\r", "y"}, {u"x", u"y", u"<end>"}},
+                      // A LF read after the CR that ended a line belongs to it; only one does.
+                      ReadCase{{"x\r", "\n", "\n"}, {u"x", u"", u"<end>"}},
+                      ReadCase{{"x\r", "\r\n"}, {u"x", u"", u"<end>"}},
                       ReadCase{{"\xE6\x97", "\xA5\n"}, {u"\u65E5", u"<end>"}}));
+
+// The line ends at a CR without another ReadFile to see whether a LF follows: the writer may
+// send nothing more for a long time.
+TEST_F(ConsoleTest, LineEndsAtACrWithoutWaitingForALineFeed) {
+  api_.SetInputPieces({"x\r", "\ny\r", "\n"});
+  EXPECT_EQ(console_.ReadLine(), u"x");
+  EXPECT_EQ(api_.ReadFileCalls(), 1);
+  EXPECT_EQ(console_.ReadLine(), u"y");
+  EXPECT_EQ(api_.ReadFileCalls(), 2);
+  EXPECT_EQ(console_.ReadLine(), std::nullopt);
+}
 
 TEST_F(ConsoleTest, KeepsTheBytesAfterALineForTheNextRead) {
   api_.SetInput("one\r\ntwo\r\n");

@@ -26,6 +26,14 @@ TEST(DatePatternTest, DateSeparatorIsTheLiteralBetweenTheFirstTwoDateFields) {
       {u"yyyyMMdd", u""},
       {u"dddd", u"/"},
       {u"", u"/"},
+      // Patterns that cannot be read give the invariant separator.
+      {u"M/d/yyyy'", u"/"},
+      {u"d.M.yyyy'", u"/"},
+      {u"d.M.yyyy \"x", u"/"},
+      {u"yyyy-MM-dd\\", u"/"},
+      {u"yyyy-MM-dd '\\", u"/"},
+      {u"dd.MM.yyyy%", u"/"},
+      {u"dd.MM.yyyy%'", u"/"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Utf16ToUtf8(DateSeparatorOf(c.pattern)), Utf16ToUtf8(c.separator))
@@ -43,6 +51,10 @@ TEST(DatePatternTest, TimeSeparatorIsTheLiteralAfterTheHour) {
       {u"HH\\hmm", u"h"},
       {u"mm:ss HH", u":"},
       {u"", u":"},
+      // Patterns that cannot be read give the invariant separator.
+      {u"H.mm.ss\\", u":"},
+      {u"H.mm.ss '", u":"},
+      {u"HH 'h' mm%%", u":"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Utf16ToUtf8(TimeSeparatorOf(c.pattern)), Utf16ToUtf8(c.separator))
@@ -67,6 +79,7 @@ TEST(DatePatternTest, Tokens) {
   EXPECT_EQ(TokenizeDatePattern(u"yyyy/M('x\\''\"\\\"\"\\%)%dddKK :Tq"), expected);
   EXPECT_TRUE(TokenizeDatePattern(u"''").empty());
   EXPECT_THROW(TokenizeDatePattern(u"'unclosed"), InvalidDataError);
+  EXPECT_THROW(TokenizeDatePattern(u"dd%'"), InvalidDataError);
 }
 
 }  // namespace

@@ -67,6 +67,34 @@ TEST(LocaleServicesTest, AnInvariantUserInterfaceLanguageIsKept) {
   EXPECT_EQ(LocaleServices(api).CurrentUICultureName(), u"");
 }
 
+TEST(LocaleServicesTest, SeparatorsAreThoseOfTheUsersPatterns) {
+  struct Case {
+    const char16_t* shortDate;  // null: no user culture
+    const char16_t* longTime;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, "14/03/2025 17:40:05"},
+      {u"d.M.yyyy", u"H.mm.ss", "14.03.2025 17.40.05"},
+      {u"yyyy-MM-dd", u"HH 'h' mm", "14-03-2025 17 h 40 h 05"},
+      // A pattern that cannot be read gives the invariant separator, not a failure.
+      {u"d.M.yyyy'", u"H.mm.ss\\", "14/03/2025 17:40:05"},
+      {u"M/d/yyyy'", u"H.mm.ss", "14/03/2025 17.40.05"},
+  };
+  const DateTime value = DateTime::FromParts(2025, 3, 14, 17, 40, 5, 0, DateTimeKind::Unspecified);
+  for (const auto& c : cases) {
+    FakeLocaleApi api;
+    if (c.shortDate) {
+      api.culture = Named(u"xx-XX");
+      api.culture->shortDatePattern = c.shortDate;
+      api.culture->longTimePattern = c.longTime;
+    }
+    const LocaleServices services(api);
+    EXPECT_EQ(Utf16ToUtf8(services.CurrentCulture().Format(value, u"dd/MM/yyyy HH:mm:ss")),
+              c.expected);
+  }
+}
+
 TEST(LocaleServicesTest, LocalNowIsUtcNowPlusTheOffsetThen) {
   FakeLocaleApi api;
   api.utcNow = Utc(2025, 3, 14, 20, 40);

@@ -42,7 +42,23 @@ std::optional<Account> ParseLine(std::string_view line) {
   return account;
 }
 
+std::string_view SidView(const uint8_t* sid, size_t size) {
+  return {reinterpret_cast<const char*>(sid), size};
+}
+
 }  // namespace
+
+AccountDirectory::AccountDirectory(std::vector<Account> accounts) : accounts_(std::move(accounts)) {
+  bySid_.reserve(accounts_.size());
+  for (size_t i = 0; i < accounts_.size(); ++i) {
+    bySid_.emplace(SidView(accounts_[i].sid.data(), accounts_[i].sid.size()), i);
+  }
+}
+
+const Account* AccountDirectory::Find(const uint8_t* sid, size_t size) const {
+  auto found = bySid_.find(SidView(sid, size));
+  return found == bySid_.end() ? nullptr : &accounts_[found->second];
+}
 
 std::optional<std::vector<Account>> LoadAccounts() {
   std::vector<Account> accounts{
@@ -52,7 +68,7 @@ std::optional<std::vector<Account>> LoadAccounts() {
       WellKnown(u"S-1-1-0", u"", u"Everyone"),
   };
   std::string bytes;
-  int error = ReadEventLogDirectoryFile("accounts.tsv", bytes);
+  int error = ReadEventLogDirectoryFile(AccountFileName, bytes);
   if (error == ENOENT) return accounts;
   if (error != 0) return std::nullopt;
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace zandrel::posix {
@@ -13,6 +15,22 @@ struct Account {
   std::u16string domain;
   std::u16string name;
   uint32_t use;  // SID_NAME_USE
+};
+
+// The account list's file in the event-log directory.
+constexpr std::string_view AccountFileName = "accounts.tsv";
+
+// The accounts the stand-in knows, found by SID.
+class AccountDirectory {
+ public:
+  explicit AccountDirectory(std::vector<Account> accounts);
+
+  // The first account of the SID (its byte form), or null.
+  const Account* Find(const uint8_t* sid, size_t size) const;
+
+ private:
+  std::vector<Account> accounts_;
+  std::unordered_map<std::string_view, size_t> bySid_;  // views of the accounts' SIDs
 };
 
 // The accounts the stand-in knows: a few well-known ones, then those of accounts.tsv in the

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/posix/FileDescriptor.h"
 
 namespace zandrel::posix {
 
@@ -13,6 +17,30 @@ constexpr const char* EventLogDirectoryVariable = "ZANDREL_EVENTLOG_DIR";
 
 // The directory the variable names; none when it is unset or empty.
 std::optional<std::filesystem::path> EventLogDirectory();
+
+// Opens the file of that name in the directory for reading. Gives 0, or the errno of the failure
+// (ENOENT also when there is no directory).
+int OpenEventLogDirectoryFile(std::string_view fileName, FileDescriptor& file);
+
+// Reads from the descriptor until its end, or until `count` bytes; gives the bytes read, or -1
+// with errno set. Interrupted reads are resumed.
+ssize_t ReadFully(int fd, char* bytes, size_t count);
+
+// What tells one state of a file of the directory from another: where it is, which file it is,
+// its size and its times of change.
+struct FileStamp {
+  std::string path;  // empty when there is no directory
+  int error = 0;     // the errno of the failed stat, or 0
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+  timespec changed{};
+
+  bool operator==(const FileStamp& other) const;
+};
+
+FileStamp StampEventLogDirectoryFile(std::string_view fileName);
 
 // Reads the whole file of that name in the directory into `bytes`. Gives 0, or the errno of the
 // failure (ENOENT also when there is no directory).

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <string>
+#include <vector>
 
 #include "platform/Utf.h"
 #include "platform/posix/EventTime.h"
@@ -53,30 +54,40 @@ class Parser {
   }
 
  private:
+  // A chain of terms is evaluated in a loop, not as nested calls, so that its length takes no
+  // stack.
   std::optional<EventFilter> Or(Scope scope) {
     if (++depth_ > MaxDepth) return std::nullopt;
-    auto left = And(scope);
-    while (left && TakeWord("or")) {
-      auto right = And(scope);
-      if (!right) return std::nullopt;
-      left = [l = std::move(*left), r = std::move(*right)](const LoggedEvent& e) {
-        return l(e) || r(e);
-      };
-    }
+    std::vector<EventFilter> terms;
+    do {
+      auto term = And(scope);
+      if (!term) return std::nullopt;
+      terms.push_back(std::move(*term));
+    } while (TakeWord("or"));
     --depth_;
-    return left;
+    if (terms.size() == 1) return std::move(terms[0]);
+    return [terms = std::move(terms)](const LoggedEvent& e) {
+      for (const EventFilter& term : terms) {
+        if (term(e)) return true;
+      }
+      return false;
+    };
   }
 
   std::optional<EventFilter> And(Scope scope) {
-    auto left = Primary(scope);
-    while (left && TakeWord("and")) {
-      auto right = Primary(scope);
-      if (!right) return std::nullopt;
-      left = [l = std::move(*left), r = std::move(*right)](const LoggedEvent& e) {
-        return l(e) && r(e);
-      };
-    }
-    return left;
+    std::vector<EventFilter> terms;
+    do {
+      auto term = Primary(scope);
+      if (!term) return std::nullopt;
+      terms.push_back(std::move(*term));
+    } while (TakeWord("and"));
+    if (terms.size() == 1) return std::move(terms[0]);
+    return [terms = std::move(terms)](const LoggedEvent& e) {
+      for (const EventFilter& term : terms) {
+        if (!term(e)) return false;
+      }
+      return true;
+    };
   }
 
   std::optional<EventFilter> Primary(Scope scope) {

@@ -15,29 +15,36 @@ namespace zandrel::posix {
 namespace {
 
 constexpr std::string_view EventNamespace = "http://schemas.microsoft.com/win/2004/08/events/event";
+constexpr std::string_view Xmlns = "xmlns";
 
-std::string_view LocalName(pugi::xml_node node) {
-  std::string_view name = node.name();
+std::string_view LocalName(std::string_view name) {
   size_t colon = name.find(':');
   return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
-std::string_view NamespaceOf(pugi::xml_node node) {
-  std::string_view name = node.name();
-  size_t colon = name.find(':');
-  std::string declaration =
-      colon == std::string_view::npos ? "xmlns" : "xmlns:" + std::string(name.substr(0, colon));
-  for (pugi::xml_node scope = node; scope; scope = scope.parent()) {
-    if (pugi::xml_attribute attribute = scope.attribute(declaration.c_str())) {
-      return attribute.value();
-    }
-  }
-  return {};
+// Whether the attribute name declares the namespace of the prefix ("" for the default one).
+bool Declares(std::string_view attribute, std::string_view prefix) {
+  if (attribute.substr(0, Xmlns.size()) != Xmlns) return false;
+  attribute.remove_prefix(Xmlns.size());
+  if (prefix.empty()) return attribute.empty();
+  return attribute.size() == prefix.size() + 1 && attribute[0] == ':' &&
+         attribute.substr(1) == prefix;
 }
 
-pugi::xml_node Child(pugi::xml_node parent, const char* localName) {
-  for (pugi::xml_node child : parent.children()) {
-    if (IsEventSchemaElement(child, localName)) return child;
+// The namespace of the element's name: the nearest declaration of its prefix, in the element,
+// its ancestors, then the outer scope.
+std::string_view NamespaceOf(pugi::xml_node node, const NamespaceScope& outer) {
+  std::string_view name = node.name();
+  size_t colon = name.find(':');
+  std::string_view prefix =
+      colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
+  for (pugi::xml_node scope = node; scope; scope = scope.parent()) {
+    for (pugi::xml_attribute attribute : scope.attributes()) {
+      if (Declares(attribute.name(), prefix)) return attribute.value();
+    }
+  }
+  for (const auto& [attribute, value] : outer) {
+    if (Declares(attribute, prefix)) return value;
   }
   return {};
 }
@@ -151,6 +158,20 @@ constexpr SystemValueSource SystemValueSources[SystemValueCount] = {
     {"Version", nullptr, EvtVarTypeByte},
 };
 
+// The children of System that hold values, each named once.
+constexpr const char* SystemElements[] = {
+    "Provider",      "EventID",     "Level",     "Task",    "Opcode",   "Keywords", "TimeCreated",
+    "EventRecordID", "Correlation", "Execution", "Channel", "Computer", "Security", "Version",
+};
+constexpr size_t SystemElementCount = std::size(SystemElements);
+
+size_t SystemElementIndex(const char* element) {
+  for (size_t i = 0; i < SystemElementCount; ++i) {
+    if (std::strcmp(SystemElements[i], element) == 0) return i;
+  }
+  return SystemElementCount;
+}
+
 // A user value: a text in SID form is a SID, anything else a string.
 EventValue UserValue(std::string_view text) {
   EventValue value;
@@ -164,32 +185,88 @@ EventValue UserValue(std::string_view text) {
   return value;
 }
 
-void CollectLeaves(pugi::xml_node node, std::vector<EventValue>& values) {
-  bool leaf = true;
-  for (pugi::xml_node child : node.children()) {
-    if (child.type() == pugi::node_element) {
-      leaf = false;
-      CollectLeaves(child, values);
+pugi::xml_node FirstElementChild(pugi::xml_node node) {
+  pugi::xml_node child = node.first_child();
+  while (child && child.type() != pugi::node_element) child = child.next_sibling();
+  return child;
+}
+
+pugi::xml_node NextElementSibling(pugi::xml_node node) {
+  pugi::xml_node sibling = node.next_sibling();
+  while (sibling && sibling.type() != pugi::node_element) sibling = sibling.next_sibling();
+  return sibling;
+}
+
+// The leaves below `top` (itself, when it has no child element) in document order. Walks the
+// tree through its links, so any depth takes no stack.
+void CollectLeaves(pugi::xml_node top, std::vector<EventValue>& values) {
+  pugi::xml_node node = top;
+  for (;;) {
+    if (pugi::xml_node child = FirstElementChild(node)) {
+      node = child;
+      continue;
+    }
+    values.push_back(UserValue(node.child_value()));
+    for (;;) {
+      if (node == top) return;
+      if (pugi::xml_node sibling = NextElementSibling(node)) {
+        node = sibling;
+        break;
+      }
+      node = node.parent();
     }
   }
-  if (leaf) values.push_back(UserValue(node.child_value()));
+}
+
+pugi::xml_node Child(pugi::xml_node parent, const char* localName, const NamespaceScope& outer) {
+  for (pugi::xml_node child : parent.children()) {
+    if (IsEventSchemaElement(child, localName, outer)) return child;
+  }
+  return {};
 }
 
 }  // namespace
 
-bool IsEventSchemaElement(pugi::xml_node node, const char* localName) {
-  return node.type() == pugi::node_element && LocalName(node) == localName &&
-         NamespaceOf(node) == EventNamespace;
+NamespaceScope NamespaceDeclarations(pugi::xml_node element) {
+  NamespaceScope declarations;
+  for (pugi::xml_attribute attribute : element.attributes()) {
+    std::string_view name = attribute.name();
+    if (name == Xmlns || name.substr(0, Xmlns.size() + 1) == "xmlns:") {
+      declarations.emplace_back(name, attribute.value());
+    }
+  }
+  return declarations;
 }
 
-std::optional<LoggedEvent> ReadEventElement(pugi::xml_node event) {
-  pugi::xml_node system = Child(event, "System");
-  if (!system) return std::nullopt;
+bool IsEventSchemaElement(pugi::xml_node node, const char* localName, const NamespaceScope& outer) {
+  return node.type() == pugi::node_element && LocalName(node.name()) == localName &&
+         NamespaceOf(node, outer) == EventNamespace;
+}
 
-  LoggedEvent result;
+bool ReadSystemValues(pugi::xml_node event, const NamespaceScope& outer,
+                      std::array<EventValue, SystemValueCount>& values) {
+  pugi::xml_node system = Child(event, "System", outer);
+  if (!system) return false;
+
+  // The first child of each name counts.
+  pugi::xml_node elements[SystemElementCount];
+  for (pugi::xml_node child : system.children()) {
+    if (child.type() != pugi::node_element) continue;
+    std::string_view name = child.name();
+    size_t colon = name.find(':');
+    size_t index = SystemElementIndex(colon == std::string_view::npos ? child.name()
+                                                                      : child.name() + colon + 1);
+    if (index < SystemElementCount && !elements[index] &&
+        NamespaceOf(child, outer) == EventNamespace) {
+      elements[index] = child;
+    }
+  }
+
   for (size_t i = 0; i < SystemValueCount; ++i) {
     const SystemValueSource& source = SystemValueSources[i];
-    pugi::xml_node element = Child(system, source.element);
+    EventValue& value = values[i];
+    value.type = EvtVarTypeNull;
+    pugi::xml_node element = elements[SystemElementIndex(source.element)];
     if (!element) continue;
     const char* text = element.child_value();
     if (source.attribute) {
@@ -197,19 +274,24 @@ std::optional<LoggedEvent> ReadEventElement(pugi::xml_node event) {
       if (!attribute) continue;
       text = attribute.value();
     }
-    if (!ReadValue(text, source.type, result.system[i])) return std::nullopt;
+    if (!ReadValue(text, source.type, value)) return false;
   }
+  return true;
+}
 
-  if (pugi::xml_node eventData = Child(event, "EventData")) {
+void ReadUserValues(pugi::xml_node event, const NamespaceScope& outer,
+                    std::vector<EventValue>& values) {
+  values.clear();
+  if (pugi::xml_node eventData = Child(event, "EventData", outer)) {
     for (pugi::xml_node data : eventData.children()) {
-      if (IsEventSchemaElement(data, "Data")) result.user.push_back(UserValue(data.child_value()));
+      if (IsEventSchemaElement(data, "Data", outer))
+        values.push_back(UserValue(data.child_value()));
     }
-  } else if (pugi::xml_node userData = Child(event, "UserData")) {
+  } else if (pugi::xml_node userData = Child(event, "UserData", outer)) {
     for (pugi::xml_node child : userData.children()) {
-      if (child.type() == pugi::node_element) CollectLeaves(child, result.user);
+      if (child.type() == pugi::node_element) CollectLeaves(child, values);
     }
   }
-  return result;
 }
 
 }  // namespace zandrel::posix

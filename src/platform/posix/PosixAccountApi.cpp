@@ -9,6 +9,7 @@
 #include "logon_source/SecurityIdentifier.h"
 #include "logon_source/SidText.h"
 #include "platform/posix/AccountDirectory.h"
+#include "platform/posix/EventLogDirectory.h"
 #include "platform/posix/SidText.h"
 #include "platform/posix/ThreadLastError.h"
 
@@ -84,7 +85,7 @@ Domain DomainOf(const posix::Account& account) {
 
 struct PosixAccountApi::Policy {
   uint32_t access;
-  std::vector<posix::Account> accounts;
+  std::shared_ptr<const posix::AccountDirectory> accounts;
 };
 
 PosixAccountApi::PosixAccountApi() = default;
@@ -121,10 +122,18 @@ NtStatus PosixAccountApi::LsaOpenPolicy(LsaUnicodeString* systemName,
       (systemName != nullptr && systemName->Length != 0)) {
     return StatusInvalidParameter;
   }
-  auto accounts = posix::LoadAccounts();
-  if (!accounts) return StatusInternalDbCorruption;
-  auto opened = std::make_unique<Policy>(Policy{desiredAccess, std::move(*accounts)});
   std::lock_guard lock(mutex_);
+  // The file is read again only when it has changed since it was read last.
+  posix::FileStamp stamp = posix::StampEventLogDirectoryFile(posix::AccountFileName);
+  if (!accountsStamp_ || !(*accountsStamp_ == stamp)) {
+    accounts_.reset();
+    if (auto accounts = posix::LoadAccounts()) {
+      accounts_ = std::make_shared<const posix::AccountDirectory>(std::move(*accounts));
+    }
+    accountsStamp_ = std::move(stamp);
+  }
+  if (!accounts_) return StatusInternalDbCorruption;
+  auto opened = std::make_unique<Policy>(Policy{desiredAccess, accounts_});
   *policy = opened.get();
   policies_.emplace(*policy, std::move(opened));
   return StatusSuccess;
@@ -152,13 +161,7 @@ NtStatus PosixAccountApi::LsaLookupSids(LsaHandle policy, uint32_t count, void**
     const auto* sid = static_cast<const uint8_t*>(sids[i]);
     size_t size = posix::SidSize(sid);
     if (size == 0) return StatusInvalidSid;
-    const posix::Account* match = nullptr;
-    for (const posix::Account& account : found->second->accounts) {
-      if (account.sid.size() == size && std::memcmp(account.sid.data(), sid, size) == 0) {
-        match = &account;
-        break;
-      }
-    }
+    const posix::Account* match = found->second->accounts->Find(sid, size);
     matches.push_back(match);
     unknownNames.push_back(match ? std::u16string() : SidText(SecurityIdentifier::FromBytes(sid)));
     if (!match) {

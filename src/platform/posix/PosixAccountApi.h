@@ -2,15 +2,19 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "logon_source/AccountApi.h"
+#include "platform/posix/AccountDirectory.h"
+#include "platform/posix/EventLogDirectory.h"
 
 namespace zandrel {
 
 // The account calls over a small account database: a few well-known SIDs and accounts.tsv in the
-// directory that ZANDREL_EVENTLOG_DIR names, read when a policy is opened. Policy handles and LSA
+// directory that ZANDREL_EVENTLOG_DIR names, read when a policy is opened: again only when the
+// file has changed, since a run opens a policy for every event. Policy handles and LSA
 // memory are tracked, so a wrong handle or buffer fails the call instead of corrupting memory.
 class PosixAccountApi : public AccountApi {
  public:
@@ -35,6 +39,8 @@ class PosixAccountApi : public AccountApi {
   std::mutex mutex_;
   std::unordered_map<LsaHandle, std::unique_ptr<Policy>> policies_;
   std::unordered_set<void*> lsaMemory_;
+  std::optional<posix::FileStamp> accountsStamp_;            // of the file as it was read last
+  std::shared_ptr<const posix::AccountDirectory> accounts_;  // null when the file did not fit
 };
 
 }  // namespace zandrel

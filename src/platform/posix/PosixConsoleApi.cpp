@@ -105,7 +105,7 @@ ConsoleHandle PosixConsoleApi::GetStdHandle(int32_t which) {
       lastError_ = ErrorInvalidHandle;
       return InvalidHandle;
   }
-  return ::fcntl(fd, F_GETFD) == -1 ? 0 : HandleOf(fd);
+  return Facts(fd).open ? HandleOf(fd) : 0;
 }
 
 uint32_t PosixConsoleApi::GetConsoleOutputCP() {
@@ -140,13 +140,31 @@ int PosixConsoleApi::MultiByteToWideChar(uint32_t codePage, uint32_t /*flags*/, 
   return Deliver(Utf8ToUtf16(input), out, outSize, lastError_);
 }
 
+const PosixConsoleApi::DescriptorFacts& PosixConsoleApi::Facts(int fd) {
+  const auto [entry, isNew] = facts_.try_emplace(fd);
+  if (isNew) {
+    entry->second.open = ::fcntl(fd, F_GETFD) != -1;
+    entry->second.terminal = entry->second.open && ::isatty(fd);
+  }
+  return entry->second;
+}
+
 int PosixConsoleApi::Descriptor(ConsoleHandle handle) {
-  if (handle < HandleBias || handle - HandleBias > std::numeric_limits<int>::max() ||
-      ::fcntl(DescriptorOf(handle), F_GETFD) == -1) {
+  if (handle < HandleBias || handle - HandleBias > std::numeric_limits<int>::max()) {
     lastError_ = ErrorInvalidHandle;
     return -1;
   }
   return DescriptorOf(handle);
+}
+
+int PosixConsoleApi::Terminal(ConsoleHandle handle) {
+  const int fd = Descriptor(handle);
+  if (fd < 0) return -1;
+  if (!Facts(fd).terminal) {
+    lastError_ = ErrorInvalidHandle;
+    return -1;
+  }
+  return fd;
 }
 
 bool PosixConsoleApi::Fail(uint32_t error) {
@@ -157,7 +175,7 @@ bool PosixConsoleApi::Fail(uint32_t error) {
 // write() may take less than it is given (pipes, terminals, signals); WriteFile takes all.
 bool PosixConsoleApi::WriteAll(int fd, const char* bytes, size_t size, uint32_t* written) {
   size_t done = 0;
-  do {
+  while (done < size) {
     const ssize_t n = ::write(fd, bytes + done, size - done);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -173,7 +191,7 @@ bool PosixConsoleApi::WriteAll(int fd, const char* bytes, size_t size, uint32_t*
                                                                : WindowsError(error));
     }
     done += static_cast<size_t>(n);
-  } while (done < size);
+  }
   if (written != nullptr) *written = static_cast<uint32_t>(done);
   return true;
 }
@@ -183,7 +201,13 @@ bool PosixConsoleApi::WriteFile(ConsoleHandle handle, const void* bytes, uint32_
   if (written != nullptr) *written = 0;
   const int fd = Descriptor(handle);
   if (fd < 0) return false;
-  // A zero-length write still tells whether the descriptor takes writes at all.
+  // Windows succeeds with nothing written when the handle may be written; write() would hand
+  // the empty write to the device, and some refuse even that (/dev/full: ENOSPC).
+  if (size == 0) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags == -1) return Fail(ErrorInvalidHandle);
+    return (flags & O_ACCMODE) == O_RDONLY ? Fail(ErrorAccessDenied) : true;
+  }
   return WriteAll(fd, static_cast<const char*>(bytes), size, written);
 }
 
@@ -204,22 +228,21 @@ bool PosixConsoleApi::ReadFile(ConsoleHandle handle, void* buffer, uint32_t size
       continue;
     }
     const int error = errno;
-    return Fail(error == EBADF ? ErrorAccessDenied : WindowsError(error));
+    // A descriptor that is open but not for reading is a handle without read access.
+    return Fail(error == EBADF && ::fcntl(fd, F_GETFD) != -1 ? ErrorAccessDenied
+                                                             : WindowsError(error));
   }
 }
 
 bool PosixConsoleApi::GetConsoleScreenBufferInfo(ConsoleHandle handle, uint16_t* attributes) {
-  const int fd = Descriptor(handle);
-  if (fd < 0) return false;
-  if (!::isatty(fd)) return Fail(ErrorInvalidHandle);
+  if (Terminal(handle) < 0) return false;
   *attributes = attributes_;
   return true;
 }
 
 bool PosixConsoleApi::SetConsoleTextAttribute(ConsoleHandle handle, uint16_t attributes) {
-  const int fd = Descriptor(handle);
+  const int fd = Terminal(handle);
   if (fd < 0) return false;
-  if (!::isatty(fd)) return Fail(ErrorInvalidHandle);
   const std::string sequence = ColorSequence(attributes);
   if (!WriteAll(fd, sequence.data(), sequence.size(), nullptr)) return false;
   attributes_ = attributes;

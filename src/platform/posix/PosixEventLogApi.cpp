@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/posix/EventLogFile.h"
+#include "platform/posix/EventLogReader.h"
 #include "platform/posix/EventQueryText.h"
 #include "platform/posix/EventValueRenderer.h"
 #include "platform/posix/ThreadLastError.h"
@@ -26,10 +26,65 @@ constexpr uint32_t ErrorInvalidQuery = 15001;
 constexpr uint32_t EvtQueryForwardDirection = 0x100;
 constexpr uint32_t LmemZeroInit = 0x40;
 
-// The matching events of a query, in the order they are handed out.
-struct QueryResults {
-  std::vector<std::shared_ptr<const posix::LoggedEvent>> events;
-  size_t position = 0;
+// A query's log, read on as its events are asked for. Read in reverse, the whole selection is
+// read at once and handed out from its end.
+class QueryResults {
+ public:
+  QueryResults(std::unique_ptr<posix::EventLogReader> reader, posix::EventFilter filter,
+               bool reverse)
+      : reader_(std::move(reader)), filter_(std::move(filter)), reverse_(reverse) {}
+
+  // The next selected event, or null at the end. Throws posix::EventLogReader::Failure; once a
+  // read has failed, every further one fails the same way.
+  std::shared_ptr<const posix::LoggedEvent> Next() {
+    if (error_ != 0) throw posix::EventLogReader::Failure{error_};
+    try {
+      if (reverse_) {
+        if (!readAll_) {
+          while (auto event = Read()) ahead_.push_back(std::move(event));
+          readAll_ = true;
+        }
+        if (ahead_.empty()) return nullptr;
+        auto event = std::move(ahead_.back());
+        ahead_.pop_back();
+        return event;
+      }
+      if (!ahead_.empty()) {
+        auto event = std::move(ahead_.back());
+        ahead_.pop_back();
+        return event;
+      }
+      return Read();
+    } catch (const posix::EventLogReader::Failure& failure) {
+      error_ = failure.error;
+      throw;
+    }
+  }
+
+  // Puts an event back to be handed out next.
+  void PutBack(std::shared_ptr<const posix::LoggedEvent> event) {
+    ahead_.push_back(std::move(event));
+  }
+
+ private:
+  std::shared_ptr<const posix::LoggedEvent> Read() {
+    while (reader_->Next(scratch_)) {
+      if (!filter_(scratch_)) continue;
+      reader_->ReadUserValues(scratch_.user);
+      auto event = std::make_shared<const posix::LoggedEvent>(std::move(scratch_));
+      scratch_ = {};
+      return event;
+    }
+    return nullptr;
+  }
+
+  std::unique_ptr<posix::EventLogReader> reader_;
+  posix::EventFilter filter_;
+  bool reverse_;
+  bool readAll_ = false;
+  uint32_t error_ = 0;
+  posix::LoggedEvent scratch_;  // the event being read, its buffers reused
+  std::vector<std::shared_ptr<const posix::LoggedEvent>> ahead_;  // handed out from the back
 };
 
 struct EventRecord {
@@ -83,15 +138,16 @@ EvtHandle PosixEventLogApi::EvtQuery(EvtHandle session, const char16_t* path, co
       query == nullptr ? posix::EventFilter([](const posix::LoggedEvent&) { return true; })
                        : posix::ParseEventQueryText(query, path);
   if (!filter) return Fail(ErrorInvalidQuery, EvtHandle{});
-  posix::ChannelLog log = posix::LoadChannel(path);
-  if (log.error != 0) return Fail(log.error, EvtHandle{});
+  std::unique_ptr<posix::EventLogReader> reader;
+  if (uint32_t error = posix::EventLogReader::Open(path, reader)) return Fail(error, EvtHandle{});
 
-  QueryResults results;
-  for (auto& event : log.events) {
-    if ((*filter)(*event)) results.events.push_back(std::move(event));
-  }
-  if (flags & EvtQueryReverseDirection) {
-    std::reverse(results.events.begin(), results.events.end());
+  // The log is read on to the first selected event, so that a log broken before it fails here.
+  QueryResults results(std::move(reader), std::move(*filter),
+                       (flags & EvtQueryReverseDirection) != 0);
+  try {
+    if (auto first = results.Next()) results.PutBack(std::move(first));
+  } catch (const posix::EventLogReader::Failure& failure) {
+    return Fail(failure.error, EvtHandle{});
   }
   std::lock_guard lock(mutex_);
   return Add(std::make_unique<Object>(Object{std::move(results)}));
@@ -105,12 +161,22 @@ bool PosixEventLogApi::EvtNext(EvtHandle resultSet, uint32_t eventsSize, EvtHand
   if (events == nullptr || returned == nullptr || eventsSize == 0 || flags != 0) {
     return Fail(ErrorInvalidParameter, false);
   }
-  size_t count = std::min<size_t>(eventsSize, results->events.size() - results->position);
-  *returned = static_cast<uint32_t>(count);
-  if (count == 0) return Fail(ErrorNoMoreItems, false);
-  for (size_t i = 0; i < count; ++i) {
-    auto event = results->events[results->position++];
-    events[i] = Add(std::make_unique<Object>(Object{EventRecord{std::move(event)}}));
+  // A batch that cannot be read whole hands out nothing.
+  std::vector<std::shared_ptr<const posix::LoggedEvent>> batch;
+  try {
+    while (batch.size() < eventsSize) {
+      auto event = results->Next();
+      if (!event) break;
+      batch.push_back(std::move(event));
+    }
+  } catch (const posix::EventLogReader::Failure& failure) {
+    *returned = 0;
+    return Fail(failure.error, false);
+  }
+  *returned = static_cast<uint32_t>(batch.size());
+  if (batch.empty()) return Fail(ErrorNoMoreItems, false);
+  for (size_t i = 0; i < batch.size(); ++i) {
+    events[i] = Add(std::make_unique<Object>(Object{EventRecord{std::move(batch[i])}}));
   }
   return true;
 }

@@ -7,6 +7,7 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/ures.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -21,6 +22,14 @@ namespace {
 
 // DateTime ticks at 1970-01-01 00:00 UTC.
 constexpr int64_t kUnixEpochTicks = 621'355'968'000'000'000;
+
+char AsciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+char AsciiUpper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 std::string_view Variable(const char* name) {
   const char* value = std::getenv(name);
@@ -110,9 +119,20 @@ std::optional<CultureData> IcuCulture(const std::u16string& name) {
 std::u16string PosixLocaleApi::CultureNameOf(std::string_view posixLocale) {
   const std::string_view bare = posixLocale.substr(0, posixLocale.find_first_of(".@"));
   if (bare == "C" || bare == "POSIX") return u"";
+  // Locale names are matched without regard to case; the culture name takes the usual form:
+  // language in lower case, a four-letter script capitalised, a two-letter region in upper case.
   std::u16string name;
-  for (const char c : bare) {
-    name += c == '_' ? u'-' : static_cast<char16_t>(static_cast<unsigned char>(c));
+  size_t start = 0;
+  while (start <= bare.size()) {
+    const size_t end = std::min(bare.find_first_of("_-", start), bare.size());
+    const std::string_view part = bare.substr(start, end - start);
+    if (start > 0) name += u'-';
+    for (size_t i = 0; i < part.size(); ++i) {
+      const bool upper = start > 0 && (part.size() == 2 || (part.size() == 4 && i == 0));
+      name += static_cast<char16_t>(
+          static_cast<unsigned char>(upper ? AsciiUpper(part[i]) : AsciiLower(part[i])));
+    }
+    start = end + 1;
   }
   return name;
 }
@@ -163,7 +183,12 @@ int64_t PosixLocaleApi::UtcOffsetAt(int64_t utcTicks) {
   const time_t instant = static_cast<time_t>(seconds);
   tm local{};
   if (localtime_r(&instant, &local) == nullptr) return 0;
-  return static_cast<int64_t>(local.tm_gmtoff) * DateTime::TicksPerSecond;
+  // Windows zones are whole minutes, and so is the offset written with a local time; the old
+  // local mean times with seconds (Amsterdam +00:19:32) go to the nearest minute, a half
+  // minute away from zero.
+  const int64_t offset = local.tm_gmtoff;
+  const int64_t minutes = (offset + (offset < 0 ? -30 : 30)) / 60;
+  return minutes * DateTime::TicksPerMinute;
 }
 
 }  // namespace zandrel

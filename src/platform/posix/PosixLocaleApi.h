@@ -13,11 +13,12 @@ namespace zandrel {
 // named by the first entry of LANGUAGE, else LC_ALL, else LC_MESSAGES, else LANG. An empty
 // variable counts as unset.
 // The clock is CLOCK_REALTIME; the zone is the C library's (TZ, else the system's), read at
-// the first offset asked for.
+// the first offset asked for, its offsets rounded to whole minutes as Windows zones are.
 class PosixLocaleApi : public LocaleApi {
  public:
   // A POSIX locale name as a culture name: "ja_JP.UTF-8" gives "ja-JP" (the encoding after
-  // '.' and the modifier after '@' go); "C", "POSIX" and "" give "" (the invariant culture).
+  // '.' and the modifier after '@' go), and so does "JA_jp" (the case is canonical); "C",
+  // "POSIX" and "" give "" (the invariant culture).
   static std::u16string CultureNameOf(std::string_view posixLocale);
 
   // Nothing for C, POSIX, no variable set, or a name ICU has no data for.

@@ -5,12 +5,14 @@
 #include "platform/win32/Win32EventLogApi.h"
 #include "platform/win32/Win32IdentityApi.h"
 #include "platform/win32/Win32LocaleApi.h"
+#include "platform/win32/Win32TimeZoneApi.h"
 
 namespace zandrel {
 
 struct SystemPlatform::Parts {
   Win32ConsoleApi console;
-  Win32LocaleApi locale;
+  Win32TimeZoneApi zones;
+  Win32LocaleApi locale{zones};
   Win32EventLogApi eventLog;
   Win32AccountApi accounts;
   Win32IdentityApi identity;

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/DatePattern.h"
 #include "platform/DateTime.h"
+#include "platform/win32/TimeZoneApi.h"
 
 namespace zandrel {
 
@@ -51,6 +51,21 @@ int64_t MinutesToTicks(LONG minutes) {
   return static_cast<int64_t>(minutes) * DateTime::TicksPerMinute;
 }
 
+// The zone's rule for a year from the system's database; the rule the zone itself carries
+// when the database has none for it.
+TIME_ZONE_INFORMATION RuleForYear(TimeZoneApi& zones, DYNAMIC_TIME_ZONE_INFORMATION& zone,
+                                  USHORT year) {
+  TIME_ZONE_INFORMATION rule{};
+  if (zones.GetTimeZoneInformationForYear(year, &zone, &rule)) return rule;
+  rule = TIME_ZONE_INFORMATION{};
+  rule.Bias = zone.Bias;
+  rule.StandardDate = zone.StandardDate;
+  rule.StandardBias = zone.StandardBias;
+  rule.DaylightDate = zone.DaylightDate;
+  rule.DaylightBias = zone.DaylightBias;
+  return rule;
+}
+
 }  // namespace
 
 struct Win32LocaleApi::Zone {
@@ -58,7 +73,7 @@ struct Win32LocaleApi::Zone {
   bool known = false;
 };
 
-Win32LocaleApi::Win32LocaleApi() = default;
+Win32LocaleApi::Win32LocaleApi(TimeZoneApi& zones) : zones_(zones) {}
 Win32LocaleApi::~Win32LocaleApi() = default;
 
 std::optional<CultureData> Win32LocaleApi::UserCulture() {
@@ -79,8 +94,6 @@ std::optional<CultureData> Win32LocaleApi::UserCulture() {
   }
   Read(locale, LOCALE_SSHORTDATE, data.shortDatePattern);
   Read(locale, LOCALE_STIMEFORMAT, data.longTimePattern);
-  data.dateSeparator = DateSeparatorOf(data.shortDatePattern);
-  data.timeSeparator = TimeSeparatorOf(data.longTimePattern);
   // Windows counts the days from Monday (1) to Sunday (7).
   for (int day = 0; day < 7; ++day) {
     const int windowsDay = day == 0 ? 6 : day - 1;
@@ -124,7 +137,7 @@ int64_t Win32LocaleApi::UtcNowTicks() {
 int64_t Win32LocaleApi::UtcOffsetAt(int64_t utcTicks) {
   if (!zone_) {
     zone_ = std::make_unique<Zone>();
-    zone_->known = GetDynamicTimeZoneInformation(&zone_->info) != TIME_ZONE_ID_INVALID;
+    zone_->known = zones_.GetDynamicTimeZoneInformation(&zone_->info) != TIME_ZONE_ID_INVALID;
   }
   if (!zone_->known) return 0;
   DYNAMIC_TIME_ZONE_INFORMATION& zone = zone_->info;
@@ -134,15 +147,19 @@ int64_t Win32LocaleApi::UtcOffsetAt(int64_t utcTicks) {
 
   const int64_t utcMilliseconds = utcTicks - utcTicks % DateTime::TicksPerMillisecond;
   const FILETIME utcFileTime = FileTimeOf(utcMilliseconds);
+  // A rule belongs to a local year: standard time tells which one the instant falls in.
+  const FILETIME standardFileTime = FileTimeOf(utcMilliseconds + standard);
   SYSTEMTIME utc;
-  if (!FileTimeToSystemTime(&utcFileTime, &utc)) return standard;
-  // The zone's rule for that year (what SystemTimeToTzSpecificLocalTimeEx looks up).
-  TIME_ZONE_INFORMATION year{};
-  if (!GetTimeZoneInformationForYear(utc.wYear, &zone, &year)) return standard;
-  if (zone.DynamicDaylightTimeDisabled) return -MinutesToTicks(year.Bias + year.StandardBias);
+  SYSTEMTIME standardTime;
+  if (!FileTimeToSystemTime(&utcFileTime, &utc) ||
+      !FileTimeToSystemTime(&standardFileTime, &standardTime)) {
+    return standard;
+  }
+  const TIME_ZONE_INFORMATION rule = RuleForYear(zones_, zone, standardTime.wYear);
+  if (zone.DynamicDaylightTimeDisabled) return -MinutesToTicks(rule.Bias + rule.StandardBias);
   SYSTEMTIME local;
   FILETIME localFileTime;
-  if (!SystemTimeToTzSpecificLocalTime(&year, &utc, &local) ||
+  if (!SystemTimeToTzSpecificLocalTime(&rule, &utc, &local) ||
       !SystemTimeToFileTime(&local, &localFileTime)) {
     return standard;
   }

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "platform/Console.h"
+#include "platform/Failures.h"
 #include "platform/posix/PosixConsoleApi.h"
 
 namespace zandrel {
@@ -153,8 +155,77 @@ TEST(PosixConsoleApiTest, ClosedOrWrongDescriptorsFail) {
   pipe.CloseRead();
   EXPECT_FALSE(api.ReadFile(closed, &byte, 1, &count));
   EXPECT_EQ(api.GetLastError(), 6u);
+  EXPECT_FALSE(api.WriteFile(closed, &byte, 0, &count));
+  EXPECT_EQ(api.GetLastError(), 6u);
   EXPECT_FALSE(api.WriteFile(0, &byte, 1, &count));
   EXPECT_EQ(api.GetLastError(), 6u);
+}
+
+// As on Windows, a zero-length write to a handle that may be written succeeds and reaches
+// nothing, even where the device would refuse it: the real write then meets the refusal.
+TEST(PosixConsoleApiTest, ZeroLengthWriteSucceedsOnAFullDevice) {
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  if (full < 0) GTEST_SKIP() << "no /dev/full";
+  PosixConsoleApi api;
+  const ConsoleHandle handle = PosixConsoleApi::HandleOf(full);
+  uint32_t written = 99;
+  EXPECT_TRUE(api.WriteFile(handle, "", 0, &written));
+  EXPECT_EQ(written, 0u);
+  EXPECT_FALSE(api.WriteFile(handle, "x", 1, &written));
+  EXPECT_EQ(api.GetLastError(), 112u);
+  ::close(full);
+}
+
+// Whether a descriptor is a terminal is asked once, not for every colour call of every row:
+// what the descriptor number stands for later is not seen.
+TEST(PosixConsoleApiTest, LearnsOnceWhetherADescriptorIsATerminal) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+    GTEST_SKIP() << "no pseudo-terminal";
+  }
+  const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  Pipe pipe;
+  const int fd = ::dup(pipe.WriteEnd());
+  ASSERT_GE(fd, 0);
+  PosixConsoleApi api;
+  const ConsoleHandle handle = PosixConsoleApi::HandleOf(fd);
+  uint16_t attributes = 0;
+  EXPECT_FALSE(api.GetConsoleScreenBufferInfo(handle, &attributes));
+  EXPECT_EQ(api.GetLastError(), 6u);
+  ::dup2(terminal, fd);
+  EXPECT_FALSE(api.GetConsoleScreenBufferInfo(handle, &attributes));
+  EXPECT_FALSE(api.SetConsoleTextAttribute(handle, 0x0C));
+  EXPECT_EQ(api.GetLastError(), 6u);
+  // A new stand-in learns anew.
+  PosixConsoleApi later;
+  EXPECT_TRUE(later.GetConsoleScreenBufferInfo(handle, &attributes));
+  ::close(fd);
+  ::close(terminal);
+  ::close(master);
+}
+
+// Standard output on a full device: the output opens, and the first line fails with the
+// device's error instead of being dropped.
+TEST(PosixConsoleApiTest, ConsoleOnAFullDeviceFailsTheFirstLine) {
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  if (full < 0) GTEST_SKIP() << "no /dev/full";
+  const int savedOut = ::dup(1);
+  ::dup2(full, 1);
+  std::optional<uint32_t> error;
+  {
+    PosixConsoleApi api;
+    Console console(api);
+    try {
+      console.WriteLine(u"x");
+    } catch (const IoError& e) {
+      error = e.Code();
+    }
+  }
+  ::dup2(savedOut, 1);
+  ::close(savedOut);
+  ::close(full);
+  EXPECT_EQ(error, 112u);
 }
 
 // The console over the real calls, with standard input and output on pipes.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -204,13 +205,29 @@ TEST_F(PosixEventLogApiTest, QueryFailsWithTheErrorOfTheLogFile) {
        [&] { directory_.Write("System.xml", EventXml(1, Winlogon, 7001, "1600-12-31T23:59:59Z")); },
        ErrorInvalidData},
   };
+  // The log is read as it is asked for: a fault in the first event fails the query, a later
+  // one the batch that reaches it, after the events before it were handed out.
+  const std::set<std::string> late = {"malformed XML", "two roots, one no event",
+                                      "text between events"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(directory_.Path() / "System.xml");
     setenv("ZANDREL_EVENTLOG_DIR", directory_.Path().c_str(), 1);
     c.prepare();
     api_.SetLastError(0);
-    EXPECT_EQ(Open(u"*"), nullptr);
+    EvtHandle query = Open(u"*");
+    bool isLate = late.count(c.name) != 0;
+    EXPECT_EQ(query != nullptr, isLate);
+    if (query != nullptr) {
+      EvtHandle handle = nullptr;
+      uint32_t returned = 0;
+      EXPECT_TRUE(api_.EvtNext(query, 1, &handle, Infinite, 0, &returned));
+      EXPECT_EQ(returned, 1u);
+      api_.EvtClose(handle);
+      api_.SetLastError(0);
+      EXPECT_FALSE(api_.EvtNext(query, 1, &handle, Infinite, 0, &returned));
+      EXPECT_EQ(returned, 0u);
+    }
     EXPECT_EQ(api_.GetLastError(), c.error);
   }
 }

@@ -149,6 +149,17 @@ TEST_F(PosixEventLogQueryTest, StructuredQueryJoinsItsSelectsAndMatchesTheChanne
   EXPECT_THAT(Select(nullptr), ElementsAre(1, 2, 3, 4, 5, 6, 7, 8));
 }
 
+TEST_F(PosixEventLogQueryTest, LongChainsOfTermsAreEvaluatedWithoutRecursion) {
+  std::string any = "*[System[EventID=1";
+  std::string all = "*[System[EventID>=7000";
+  for (int i = 0; i < 200000; ++i) {
+    any += " or EventID=6005";
+    all += " and EventID<=7001";
+  }
+  EXPECT_THAT(Select(Structured(any + "]]").c_str()), ElementsAre(6));
+  EXPECT_THAT(Select(Structured(all + "]]").c_str()), ElementsAre(1, 2, 3, 7));
+}
+
 TEST_F(PosixEventLogQueryTest, RejectsWhatItDoesNotUnderstand) {
   const std::u16string deep =
       Structured("*[System[" + std::string(100, '(') + "EventID=1" + std::string(100, ')') + "]]");

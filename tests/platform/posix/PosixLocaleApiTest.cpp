@@ -38,7 +38,10 @@ TEST_F(PosixLocaleApiTest, CultureNames) {
   for (const auto& c :
        {Case{"ja_JP.UTF-8", u"ja-JP"}, Case{"en_US", u"en-US"}, Case{"de_DE@euro", u"de-DE"},
         Case{"sr_RS.UTF-8@latin", u"sr-RS"}, Case{"ja", u"ja"}, Case{"C", u""}, Case{"POSIX", u""},
-        Case{"C.UTF-8", u""}, Case{"", u""}}) {
+        Case{"C.UTF-8", u""}, Case{"", u""},
+        // Matched without regard to case: language lower, script capitalised, region upper.
+        Case{"JA_JP.UTF-8", u"ja-JP"}, Case{"ja_jp", u"ja-JP"}, Case{"En_uS@euro", u"en-US"},
+        Case{"ZH_hant_tw.UTF-8", u"zh-Hant-TW"}, Case{"ES_419", u"es-419"}, Case{"JA", u"ja"}}) {
     EXPECT_EQ(PosixLocaleApi::CultureNameOf(c.locale), c.name) << c.locale;
   }
 }
@@ -121,6 +124,7 @@ TEST_F(PosixLocaleApiTest, WhichVariableNamesTheCulture) {
       {nullptr, nullptr, "C.UTF-8", std::nullopt},
       {nullptr, nullptr, nullptr, std::nullopt},
       {nullptr, nullptr, "xx_YY.UTF-8", std::nullopt},
+      {nullptr, nullptr, "JA_JP.UTF-8", u"ja-JP"},
   };
   for (const auto& c : cases) {
     for (const auto& [name, value] :
@@ -148,6 +152,8 @@ TEST_F(PosixLocaleApiTest, UserInterfaceLanguage) {
       {"", "fi_FI.UTF-8", "de_DE.UTF-8", "en_US.UTF-8", u"fi-FI"},
       {nullptr, nullptr, "ja_JP.UTF-8", "en_US.UTF-8", u"ja-JP"},
       {nullptr, nullptr, nullptr, "en_US.UTF-8", u"en-US"},
+      {nullptr, nullptr, nullptr, "JA_JP.UTF-8", u"ja-JP"},
+      {"JA:en", nullptr, nullptr, "en_US.UTF-8", u"ja"},
       {nullptr, nullptr, nullptr, "C", u""},
       {"POSIX", nullptr, nullptr, "ja_JP.UTF-8", u""},
       {nullptr, nullptr, nullptr, nullptr, std::nullopt},
@@ -188,6 +194,36 @@ TEST_F(PosixLocaleApiTest, NewYorkOffsetsAroundBothChanges) {
             "2025-11-02 01:30:00 -04:00");
   EXPECT_EQ(Show(invariant.Format(second, u"yyyy-MM-dd HH:mm:ss zzz")),
             "2025-11-02 01:30:00 -05:00");
+}
+
+// Old local mean times carry seconds; Windows zones and the written offset are whole minutes,
+// so the offset goes to the nearest minute (a half minute away from zero) and the local time
+// and its offset name the same instant.
+TEST_F(PosixLocaleApiTest, OffsetsWithSecondsGoToTheNearestMinute) {
+  constexpr int64_t kMinute = DateTime::TicksPerMinute;
+  struct Case {
+    const char* zone;
+    int64_t utc;
+    int64_t offset;
+    const char* local;
+  };
+  const Case cases[] = {
+      {"Europe/Amsterdam", Utc(1930, 6, 1, 12, 0, 0), 80 * kMinute,  // +01:19:32
+       "1930-06-01T13:20:00+01:20"},
+      {"Europe/Amsterdam", Utc(1930, 1, 15, 12, 0, 0), 20 * kMinute,  // +00:19:32
+       "1930-01-15T12:20:00+00:20"},
+      {"Europe/Dublin", Utc(1900, 6, 1, 12, 0, 0), -25 * kMinute,  // -00:25:21
+       "1900-06-01T11:35:00-00:25"},
+      {"Africa/Monrovia", Utc(1950, 6, 1, 12, 0, 0), -45 * kMinute,  // -00:44:30
+       "1950-06-01T11:15:00-00:45"},
+  };
+  for (const auto& c : cases) {
+    Set("TZ", c.zone);
+    PosixLocaleApi api;
+    EXPECT_EQ(api.UtcOffsetAt(c.utc), c.offset) << c.zone << " " << c.local;
+    const DateTime local = LocaleServices(api).ToLocal(DateTime(c.utc, DateTimeKind::Utc));
+    EXPECT_EQ(Show(CultureInfo::Invariant().Format(local, u"yyyy-MM-ddTHH:mm:sszzz")), c.local);
+  }
 }
 
 TEST_F(PosixLocaleApiTest, ZoneEastOfUtcAndTheClock) {
