@@ -2,7 +2,7 @@
 // serves it (only the console is scripted, to see both streams): the run ends with exit code 0
 // and its output form whole, 1 with the red line alone, or 2 with nothing on standard output and
 // one "Error:" line on standard error. The JSON text parses; the three forms agree on how the
-// run ends.
+// run ends, but for a date that the culture's calendar cannot write.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -28,15 +28,24 @@
 namespace zandrel::fuzz {
 namespace {
 
-// Cultures whose calendars write every date from 1601 to 9999, the range of the log's times.
-constexpr const char* Cultures[] = {
-    "en_US.UTF-8",
-    "ja_JP.UTF-8",
-    "C",
-    "th_TH.UTF-8@calendar=buddhist",
-    "ko_KR.UTF-8@calendar=dangi",
-    "fa_IR.UTF-8@calendar=persian",
-    "ar_SA.UTF-8@calendar=islamic",
+struct Culture {
+  const char* lang;
+  // Whether its calendar writes every date of the log's range, 1601 to 9999.
+  bool wholeRange;
+};
+
+constexpr Culture Cultures[] = {
+    {"en_US.UTF-8", true},
+    {"ja_JP.UTF-8", true},
+    {"C", true},
+    {"th_TH.UTF-8@calendar=buddhist", true},
+    {"ko_KR.UTF-8@calendar=dangi", true},
+    {"fa_IR.UTF-8@calendar=persian", true},
+    {"ar_SA.UTF-8@calendar=islamic", true},
+    {"ja_JP.UTF-8@calendar=japanese", false},
+    {"zh_TW.UTF-8@calendar=roc", false},
+    {"ar_SA.UTF-8@calendar=islamic-umalqura", false},
+    {"he_IL.UTF-8@calendar=hebrew", false},
 };
 
 constexpr const char* Zones[] = {
@@ -148,7 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace zandrel;
   using zandrel::fuzz::Require;
   fuzz::FuzzInput input(data, size);
-  setenv("LANG", fuzz::Cultures[input.Byte() % std::size(fuzz::Cultures)], 1);
+  const fuzz::Culture& culture = fuzz::Cultures[input.Byte() % std::size(fuzz::Cultures)];
+  setenv("LANG", culture.lang, 1);
   setenv("TZ", fuzz::Zones[input.Byte() % std::size(fuzz::Zones)], 1);
   const std::u16string days = fuzz::Days[input.Byte() % std::size(fuzz::Days)];
   fuzz::EventLogFolder::Instance().Write("System.xml", input.RestAsBytes());
@@ -159,8 +169,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Check(csv, OutputForm::Csv);
   const fuzz::Run table = fuzz::RunProgram({days});
   fuzz::Check(table, OutputForm::Table);
-  Require(json.exitCode == csv.exitCode && json.exitCode == table.exitCode &&
-              json.error == csv.error && json.error == table.error,
+  Require(csv.exitCode == table.exitCode && csv.error == table.error,
+          "the table and the CSV text end the run alike");
+  // The JSON text does not depend on the culture; only a date beyond the calendar fails the
+  // other two.
+  Require((json.exitCode == csv.exitCode && json.error == csv.error) ||
+              (!culture.wholeRange && json.exitCode == 0 && csv.exitCode == 2),
           "the output form does not change how the run ends");
   return 0;
 }
