@@ -142,16 +142,20 @@ std::vector<posix::EventValue> Render(EventLogApi& api, EvtHandle context, EvtHa
 
 struct Reading {
   std::vector<posix::LoggedEvent> events;
-  // The last error that ended it: 259 when every event was read.
+  // The last error that ended it, of EvtQuery or of EvtNext: 259 when every event was read.
   uint32_t end = 0;
 };
 
-// The whole reading of a query: none when the query is not opened.
-std::optional<Reading> Read(const std::u16string* query, uint32_t flags, uint32_t batch) {
+// The whole reading of a query, as far as it goes.
+Reading Read(const std::u16string* query, uint32_t flags, uint32_t batch) {
   PosixEventLogApi api;
   const EvtHandle results =
       api.EvtQuery(nullptr, u"System", query == nullptr ? nullptr : query->c_str(), flags);
-  if (results == nullptr) return std::nullopt;
+  if (results == nullptr) {
+    Require(api.GetLastError() != 0 && api.GetLastError() != ErrorNoMoreItems,
+            "a failing EvtQuery tells why");
+    return Reading{{}, api.GetLastError()};
+  }
   const EvtHandle system = api.EvtCreateRenderContext(0, nullptr, EvtRenderContextSystem);
   const EvtHandle user = api.EvtCreateRenderContext(0, nullptr, EvtRenderContextUser);
   Require(system != nullptr && user != nullptr, "the render contexts are made");
@@ -228,27 +232,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto backward =
       fuzz::Read(&terminated, EvtQueryChannelPath | EvtQueryReverseDirection, batch);
   const auto all = fuzz::Read(nullptr, EvtQueryChannelPath, batch);
-  Require(forward.has_value() == backward.has_value() && forward.has_value() == all.has_value(),
-          "a log that opens for one query opens for all");
-  if (!forward) return 0;
-  const bool whole = forward->end == fuzz::ErrorNoMoreItems;
-  Require(whole == (backward->end == fuzz::ErrorNoMoreItems) &&
-              whole == (all->end == fuzz::ErrorNoMoreItems),
-          "a log that reads whole for one query reads whole for all");
-  if (!whole) return 0;
+  // A forward reading may find a fault only on its way, a backward one before the first event.
+  Require(forward.end == backward.end && forward.end == all.end,
+          "every query of a log ends in the same way");
+  if (forward.end != fuzz::ErrorNoMoreItems) return 0;
 
-  Require(backward->events.size() == forward->events.size(), "backwards gives as many events");
-  for (size_t i = 0; i < forward->events.size(); ++i) {
-    Require(fuzz::Same(forward->events[i], backward->events[backward->events.size() - 1 - i]),
+  Require(backward.events.size() == forward.events.size(), "backwards gives as many events");
+  for (size_t i = 0; i < forward.events.size(); ++i) {
+    Require(fuzz::Same(forward.events[i], backward.events[backward.events.size() - 1 - i]),
             "backwards gives the same events in reverse");
   }
   std::vector<const posix::LoggedEvent*> selected;
-  for (const auto& event : all->events) {
+  for (const auto& event : all.events) {
     if ((*filter)(event)) selected.push_back(&event);
   }
-  Require(selected.size() == forward->events.size(), "the query selects what its filter accepts");
+  Require(selected.size() == forward.events.size(), "the query selects what its filter accepts");
   for (size_t i = 0; i < selected.size(); ++i) {
-    Require(fuzz::Same(*selected[i], forward->events[i]),
+    Require(fuzz::Same(*selected[i], forward.events[i]),
             "the query selects what its filter accepts, in log order");
   }
   return 0;
