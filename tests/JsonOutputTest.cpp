@@ -278,10 +278,10 @@ TEST_F(JsonOutputTest, RandomRowsReadBackWithAStrictParser) {
     const SessionEvent& row = *rows[i];
     ASSERT_EQ(element.kind, JsonValue::Kind::Object);
     ASSERT_EQ(element.members.size(), 4u);
-    EXPECT_EQ(element.members[0].first, u"Time");
-    EXPECT_EQ(element.members[1].first, u"Action");
-    EXPECT_EQ(element.members[2].first, u"UserName");
-    EXPECT_EQ(element.members[3].first, u"DurationMinutes");
+    EXPECT_EQ(element.members[0].name, u"Time");
+    EXPECT_EQ(element.members[1].name, u"Action");
+    EXPECT_EQ(element.members[2].name, u"UserName");
+    EXPECT_EQ(element.members[3].name, u"DurationMinutes");
 
     const ParsedTime time = ParseTime(element[u"Time"].text);
     EXPECT_EQ(time.ticks, row.Time().Ticks());

@@ -19,16 +19,26 @@ struct JsonValue {
   std::string number;   // the number's text as written
   std::u16string text;  // decoded, surrogate escapes as code units
   std::vector<JsonValue> elements;
-  std::vector<std::pair<std::u16string, JsonValue>> members;
+  // A type of its own, not std::pair: a pair's traits need the whole JsonValue, which is not
+  // complete yet here.
+  struct Member;
+  std::vector<Member> members;
 
-  const JsonValue& operator[](std::u16string_view name) const {
-    for (const auto& [key, value] : members) {
-      if (key == name) return value;
-    }
-    throw std::out_of_range("no such member");
-  }
+  const JsonValue& operator[](std::u16string_view name) const;
   int64_t Integer() const { return std::stoll(number); }
 };
+
+struct JsonValue::Member {
+  std::u16string name;
+  JsonValue value;
+};
+
+inline const JsonValue& JsonValue::operator[](std::u16string_view name) const {
+  for (const Member& member : members) {
+    if (member.name == name) return member.value;
+  }
+  throw std::out_of_range("no such member");
+}
 
 class StrictJsonParser {
  public:
@@ -82,7 +92,7 @@ class StrictJsonParser {
           SkipWhitespace();
           Expect(':');
           SkipWhitespace();
-          value.members.emplace_back(std::move(name), ParseValue(depth + 1));
+          value.members.push_back({std::move(name), ParseValue(depth + 1)});
           SkipWhitespace();
           if (Peek() == ',') {
             ++pos_;
