@@ -15,8 +15,9 @@ constexpr uint32_t ErrorAccessDenied = 5;
 constexpr uint32_t ErrorInvalidData = 13;
 constexpr uint32_t ErrorChannelNotFound = 15007;
 
-// Text is read in pieces of this size; the buffer grows only for an event larger than that.
-constexpr size_t PieceSize = 1 << 20;
+// The buffer's first size; it doubles only while an event fills more than half of it, so that
+// every read still takes at least half of it.
+constexpr size_t InitialBufferSize = 1 << 16;
 
 bool IsFileName(std::u16string_view channel) {
   return !channel.empty() && channel != u"." && channel != u".." &&
@@ -45,7 +46,7 @@ uint32_t EventLogReader::Open(std::u16string_view channel,
 }
 
 EventLogReader::EventLogReader(FileDescriptor file)
-    : text_(std::move(file)), buffer_(new char[PieceSize]), capacity_(PieceSize) {}
+    : text_(std::move(file)), buffer_(new char[InitialBufferSize]), capacity_(InitialBufferSize) {}
 
 void EventLogReader::Invalid() {
   throw Failure{ErrorInvalidData};
@@ -58,7 +59,7 @@ bool EventLogReader::More() {
     end_ -= begin_;
     begin_ = 0;
   }
-  if (capacity_ - end_ < PieceSize / 2) {
+  if (capacity_ - end_ < capacity_ / 2) {
     std::unique_ptr<char[]> larger(new char[capacity_ * 2]);
     std::memcpy(larger.get(), buffer_.get(), end_);
     buffer_ = std::move(larger);
