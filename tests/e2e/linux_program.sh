@@ -22,7 +22,7 @@ for args in "--help" "-h" "-H" "--HELP" "--Help" "7 --help" "--json -h" "-h abc 
 done
 
 # The help page reads no line: with input that never ends it must still return.
-timeout 10 "$zandrel" --help >"$work/out" < <(sleep 30)
+timeout 10 "$zandrel" --help >"$work/out" < <(exec sleep 30 2>/dev/null)
 check_equal "help does not wait for input" 0 $?
 
 # The catalogue follows the user-interface language, the rest of the page does not change.
