@@ -172,8 +172,7 @@ size_t EventLogReader::ElementLength() {
 }
 
 void EventLogReader::Parse(const char* text, size_t length) {
-  // The parser works in place on a copy only where it must: the text of a whole event is parsed
-  // where it lies, and it is not read again.
+  // In place: an event's text is read only once, so the parser may write into it.
   pugi::xml_parse_result result = document_.load_buffer_inplace(
       const_cast<char*>(text), length, pugi::parse_default, pugi::encoding_utf8);
   if (result.status == pugi::status_out_of_memory) throw std::bad_alloc();
