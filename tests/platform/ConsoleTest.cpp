@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -80,7 +81,10 @@ INSTANTIATE_TEST_SUITE_P(Lengths, ConsoleChunkTest,
                          ::testing::Values(ChunkCase{0, {0, 2}}, ChunkCase{254, {0, 256}},
                                            ChunkCase{255, {0, 256, 1}}, ChunkCase{256, {0, 256, 2}},
                                            ChunkCase{300, {0, 256, 46}},
-                                           ChunkCase{600, {0, 256, 256, 90}}));
+                                           ChunkCase{600, {0, 256, 256, 90}}),
+                         [](const ::testing::TestParamInfo<ChunkCase>& info) {
+                           return "Length" + std::to_string(info.param.length);
+                         });
 
 TEST_F(ConsoleTest, SurrogatePairAcrossTheBufferBoundaryStaysOneCharacter) {
   std::u16string line(255, u'a');
@@ -131,7 +135,13 @@ INSTANTIATE_TEST_SUITE_P(Attributes, ConsoleColorTest,
                                            ColorCase{0x1F, 12, 0x1C, 0x1F},
                                            ColorCase{0x70, 15, 0x7F, 0x70},
                                            ColorCase{0x80F7, 0, 0x80F0, 0xF7},
-                                           ColorCase{0xC42E, 9, 0xC429, 0x2E}));
+                                           ColorCase{0xC42E, 9, 0xC429, 0x2E}),
+                         [](const ::testing::TestParamInfo<ColorCase>& info) {
+                           char name[32];
+                           std::snprintf(name, sizeof name, "Attribute0x%02XColour%d",
+                                         info.param.found, info.param.color);
+                           return std::string(name);
+                         });
 
 TEST_F(ConsoleTest, DefaultsComeFromTheFirstSuccessfulRead) {
   console_.SetForegroundColor(11);
@@ -221,6 +231,27 @@ TEST_F(ConsoleTest, ColourOutsideZeroToFifteenIsRefusedBeforeAnyCall) {
 
 // --- Output failures -------------------------------------------------------------------------
 
+// Names a case by the Windows error it fails with.
+std::string ErrorName(const ::testing::TestParamInfo<uint32_t>& info) {
+  switch (info.param) {
+    case 5:
+      return "AccessDenied5";
+    case 6:
+      return "InvalidHandle6";
+    case 109:
+      return "BrokenPipe109";
+    case 112:
+      return "DiskFull112";
+    case 232:
+      return "NoData232";
+    case 233:
+      return "PipeNotConnected233";
+    case 1117:
+      return "IoDevice1117";
+  }
+  return "Error" + std::to_string(info.param);
+}
+
 class ConsoleClosedPipeTest : public ConsoleTest, public ::testing::WithParamInterface<uint32_t> {};
 
 TEST_P(ConsoleClosedPipeTest, DropsTheTextSilently) {
@@ -231,7 +262,8 @@ TEST_P(ConsoleClosedPipeTest, DropsTheTextSilently) {
   EXPECT_THAT(api_.WriteSizes(), ElementsAre(0u, 5u, 5u));  // each write is still tried
 }
 
-INSTANTIATE_TEST_SUITE_P(Errors, ConsoleClosedPipeTest, ::testing::Values(109u, 232u, 233u));
+INSTANTIATE_TEST_SUITE_P(Errors, ConsoleClosedPipeTest, ::testing::Values(109u, 232u, 233u),
+                         ErrorName);
 
 TEST_F(ConsoleTest, PipeClosedInTheMiddleOfALongLineDropsTheRest) {
   api_.FailFromNthCall(Call::WriteFile, 3, 232);  // the check, the first chunk, then closed
@@ -252,7 +284,8 @@ TEST_P(ConsoleWriteErrorTest, OtherWriteErrorsThrowIoErrorWithTheCode) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Errors, ConsoleWriteErrorTest, ::testing::Values(5u, 6u, 112u, 1117u));
+INSTANTIATE_TEST_SUITE_P(Errors, ConsoleWriteErrorTest, ::testing::Values(5u, 6u, 112u, 1117u),
+                         ErrorName);
 
 struct MissingOutputCase {
   ConsoleHandle handle;
@@ -279,7 +312,13 @@ INSTANTIATE_TEST_SUITE_P(
                       MissingOutputCase{ConsoleApi::InvalidHandle, false, {"GetStdHandle(-11)"}},
                       MissingOutputCase{FakeConsoleApi::OutputHandle,
                                         true,
-                                        {"GetStdHandle(-11)", "WriteFile(stdout, 0)"}}));
+                                        {"GetStdHandle(-11)", "WriteFile(stdout, 0)"}}),
+    [](const ::testing::TestParamInfo<MissingOutputCase>& info) -> std::string {
+      if (info.param.checkFails) return "OpeningZeroLengthWriteFails";
+      if (info.param.handle == 0) return "NullHandle";
+      if (info.param.handle == ConsoleApi::InvalidHandle) return "InvalidHandle";
+      return "Handle" + std::to_string(info.param.handle);
+    });
 
 // --- Reading ---------------------------------------------------------------------------------
 
@@ -301,9 +340,47 @@ struct ReadCase {
 
 class ConsoleReadTest : public ConsoleTest, public ::testing::WithParamInterface<ReadCase> {};
 
-TEST_P(ConsoleReadTest, SplitsLinesAtCrLfOrCrLf) {
+TEST_P(ConsoleReadTest, SplitsLinesAtCrLfOrLoneCrOrLoneLf) {
   api_.SetInputPieces(GetParam().pieces);
   EXPECT_THAT(ReadAll(console_), ElementsAreArray(GetParam().lines));
+}
+
+// Names a read case by its input: letters and digits as they are, CR LF, CR and LF as CrLf, Cr
+// and Lf, a space as a mere break, other bytes in hex, and "Then" between ReadFile results.
+std::string ReadCaseName(const ::testing::TestParamInfo<ReadCase>& info) {
+  const auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+  const auto isHex = [&](char c) { return !isWord(c) && c != '\r' && c != '\n' && c != ' '; };
+  std::string name;
+  const auto add = [&name](const std::string& word) { name += (name.empty() ? "" : "_") + word; };
+  const std::vector<std::string>& pieces = info.param.pieces;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (i > 0) add("Then");
+    const std::string& piece = pieces[i];
+    for (size_t at = 0; at < piece.size();) {
+      if (piece.compare(at, 2, "\r\n") == 0) {
+        add("CrLf");
+        at += 2;
+      } else if (piece[at] == '\r' || piece[at] == '\n') {
+        add(piece[at] == '\r' ? "Cr" : "Lf");
+        ++at;
+      } else if (piece[at] == ' ') {
+        ++at;
+      } else if (isWord(piece[at])) {
+        const size_t start = at;
+        while (at < piece.size() && isWord(piece[at])) ++at;
+        add(piece.substr(start, at - start));
+      } else {
+        std::string bytes;
+        for (; at < piece.size() && isHex(piece[at]); ++at) {
+          char hex[4];
+          std::snprintf(hex, sizeof hex, "x%02X", static_cast<unsigned char>(piece[at]));
+          bytes += hex;
+        }
+        add(bytes);
+      }
+    }
+  }
+  return name.empty() ? "NoInput" : name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -321,7 +398,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // A LF read after the CR that ended a line belongs to it; only one does.
                       ReadCase{{"x\r", "\n", "\n"}, {u"x", u"", u"<end>"}},
                       ReadCase{{"x\r", "\r\n"}, {u"x", u"", u"<end>"}},
-                      ReadCase{{"\xE6\x97", "\xA5\n"}, {u"\u65E5", u"<end>"}}));
+                      ReadCase{{"\xE6\x97", "\xA5\n"}, {u"\u65E5", u"<end>"}}),
+    ReadCaseName);
 
 // The line ends at a CR without another ReadFile to see whether a LF follows: the writer may
 // send nothing more for a long time.
@@ -380,7 +458,7 @@ TEST_P(ConsoleReadEndTest, ClosedPipeIsTheEndOfInput) {
   EXPECT_EQ(console_.ReadLine(), std::nullopt);
 }
 
-INSTANTIATE_TEST_SUITE_P(Errors, ConsoleReadEndTest, ::testing::Values(109u, 232u));
+INSTANTIATE_TEST_SUITE_P(Errors, ConsoleReadEndTest, ::testing::Values(109u, 232u), ErrorName);
 
 TEST_F(ConsoleTest, OtherReadErrorsThrowIoErrorWithTheCode) {
   api_.FailCall(Call::ReadFile, 5);
