@@ -143,7 +143,8 @@ bool FakeConsoleApi::IsKnown(ConsoleHandle handle) const {
 
 ConsoleHandle FakeConsoleApi::GetStdHandle(int32_t which) {
   calls_.push_back("GetStdHandle(" + std::to_string(which) + ")");
-  if (Fails(Call::GetStdHandle)) return InvalidHandle;
+  // Error 0: the process has no such handle, which GetStdHandle tells by NULL.
+  if (Fails(Call::GetStdHandle)) return lastError_ == 0 ? 0 : InvalidHandle;
   const auto found = stdHandles_.find(which);
   if (found == stdHandles_.end()) {
     lastError_ = ErrorInvalidHandle;

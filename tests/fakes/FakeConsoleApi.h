@@ -63,7 +63,9 @@ class FakeConsoleApi : public ConsoleApi {
   // Each ReadFile takes at most the next of these pieces, then 0 (the end).
   void SetInputPieces(const std::vector<std::string>& pieces);
 
-  // Every call of that kind fails with the error.
+  // Every call of that kind fails with the error. A failing GetStdHandle gives -1
+  // (INVALID_HANDLE_VALUE), or 0 (no such handle) when the error is 0; GetConsoleOutputCP
+  // gives 0.
   void FailCall(Call call, uint32_t error);
   // Only the n-th call of that kind (counting from 1 since construction) fails.
   void FailNthCall(Call call, int n, uint32_t error);
