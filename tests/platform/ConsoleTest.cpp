@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -322,27 +324,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Reading ---------------------------------------------------------------------------------
 
-// Reads lines until the end of input; "<end>" marks the nothing that ends it.
-std::vector<std::u16string> ReadAll(Console& console) {
-  std::vector<std::u16string> lines;
-  for (int i = 0; i < 10; ++i) {
-    std::optional<std::u16string> line = console.ReadLine();
-    lines.push_back(line ? *line : u"<end>");
-    if (!line) break;
-  }
+// Reads lines until the end of input and counts them; the text itself is dropped.
+int CountLines(Console& console) {
+  int lines = 0;
+  while (lines < 10 && console.ReadLine()) ++lines;
   return lines;
 }
 
 struct ReadCase {
   std::vector<std::string> pieces;  // what the successive ReadFile calls give
-  std::vector<std::u16string> lines;
+  int lines;                        // lines read before the end of input
 };
 
 class ConsoleReadTest : public ConsoleTest, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(ConsoleReadTest, SplitsLinesAtCrLfOrLoneCrOrLoneLf) {
   api_.SetInputPieces(GetParam().pieces);
-  EXPECT_THAT(ReadAll(console_), ElementsAreArray(GetParam().lines));
+  EXPECT_EQ(CountLines(console_), GetParam().lines);
+  EXPECT_FALSE(console_.ReadLine());
 }
 
 // Names a read case by its input: letters and digits as they are, CR LF, CR and LF as CrLf, Cr
@@ -385,56 +384,85 @@ std::string ReadCaseName(const ::testing::TestParamInfo<ReadCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, ConsoleReadTest,
-    ::testing::Values(ReadCase{{}, {u"<end>"}}, ReadCase{{"\r\n"}, {u"", u"<end>"}},
-                      ReadCase{{"abc\r\ndef\n"}, {u"abc", u"def", u"<end>"}},
-                      ReadCase{{"a\rb\r\n\r\nc\n\n"}, {u"a", u"b", u"", u"c", u"", u"<end>"}},
-                      ReadCase{{"no newline"}, {u"no newline", u"<end>"}},
-                      ReadCase{{"\r"}, {u"", u"<end>"}}, ReadCase{{"\n\r"}, {u"", u"", u"<end>"}},
-                      ReadCase{{"\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80\r\n"},
-                               {u"\u65E5\u672C \U0001F600", u"<end>"}},
+    ::testing::Values(ReadCase{{}, 0}, ReadCase{{"\r\n"}, 1}, ReadCase{{"abc\r\ndef\n"}, 2},
+                      ReadCase{{"a\rb\r\n\r\nc\n\n"}, 5}, ReadCase{{"no newline"}, 1},
+                      ReadCase{{"\r"}, 1}, ReadCase{{"\n\r"}, 2},
+                      ReadCase{{"\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80\r\n"}, 1},
                       // A line, a CR LF and a character split over several ReadFile results.
-                      ReadCase{{"ab", "c\r", "\nd"}, {u"abc", u"d", u"<end>"}},
-                      ReadCase{{"x\r", "y"}, {u"x", u"y", u"<end>"}},
+                      ReadCase{{"ab", "c\r", "\nd"}, 2}, ReadCase{{"x\r", "y"}, 2},
                       // A LF read after the CR that ended a line belongs to it; only one does.
-                      ReadCase{{"x\r", "\n", "\n"}, {u"x", u"", u"<end>"}},
-                      ReadCase{{"x\r", "\r\n"}, {u"x", u"", u"<end>"}},
-                      ReadCase{{"\xE6\x97", "\xA5\n"}, {u"\u65E5", u"<end>"}}),
+                      ReadCase{{"x\r", "\n", "\n"}, 2}, ReadCase{{"x\r", "\r\n"}, 2},
+                      ReadCase{{"\xE6\x97", "\xA5\n"}, 1}),
     ReadCaseName);
 
 // The line ends at a CR without another ReadFile to see whether a LF follows: the writer may
 // send nothing more for a long time.
 TEST_F(ConsoleTest, LineEndsAtACrWithoutWaitingForALineFeed) {
   api_.SetInputPieces({"x\r", "\ny\r", "\n"});
-  EXPECT_EQ(console_.ReadLine(), u"x");
+  EXPECT_TRUE(console_.ReadLine());
   EXPECT_EQ(api_.ReadFileCalls(), 1);
-  EXPECT_EQ(console_.ReadLine(), u"y");
+  EXPECT_TRUE(console_.ReadLine());
   EXPECT_EQ(api_.ReadFileCalls(), 2);
-  EXPECT_EQ(console_.ReadLine(), std::nullopt);
+  EXPECT_FALSE(console_.ReadLine());
 }
 
+// A read consumes its line and its line end, no more: the next read starts after them without
+// asking for more input.
 TEST_F(ConsoleTest, KeepsTheBytesAfterALineForTheNextRead) {
   api_.SetInput("one\r\ntwo\r\n");
-  EXPECT_EQ(console_.ReadLine(), u"one");
+  EXPECT_TRUE(console_.ReadLine());
   EXPECT_EQ(api_.ReadFileCalls(), 1);
-  EXPECT_EQ(console_.ReadLine(), u"two");
+  EXPECT_TRUE(console_.ReadLine());
   EXPECT_EQ(api_.ReadFileCalls(), 1);
-  EXPECT_EQ(console_.ReadLine(), std::nullopt);
+  EXPECT_FALSE(console_.ReadLine());
   EXPECT_EQ(api_.ReadFileCalls(), 2);
 }
 
-TEST_F(ConsoleTest, ReadsInBlocksOf4096Bytes) {
-  api_.SetInput(std::string(5000, 'z') + "\n");
-  EXPECT_EQ(console_.ReadLine(), std::u16string(5000, u'z'));
-  EXPECT_THAT(api_.Calls(), ElementsAre("GetStdHandle(-10)", "GetConsoleCP()",
-                                        "ReadFile(stdin, 4096)", "ReadFile(stdin, 4096)"));
+// The line end is found in the bytes: no code page is read and nothing is decoded.
+TEST_F(ConsoleTest, ReadsInBlocksOf4096BytesWithoutDecoding) {
+  api_.SetInput(std::string(5000, '\xE9') + "\nz");
+  EXPECT_TRUE(console_.ReadLine());
+  EXPECT_THAT(api_.Calls(),
+              ElementsAre("GetStdHandle(-10)", "ReadFile(stdin, 4096)", "ReadFile(stdin, 4096)"));
+  // The last line ends at the end of input; each later read asks once more.
+  EXPECT_TRUE(console_.ReadLine());
+  EXPECT_EQ(api_.ReadFileCalls(), 3);
+  EXPECT_FALSE(console_.ReadLine());
+  EXPECT_EQ(api_.ReadFileCalls(), 4);
 }
 
-TEST_F(ConsoleTest, DecodesOtherInputCodePagesThroughTheSystem) {
-  api_.SetInputCodePage(1252);
-  api_.SetInput("\xE9t\xE9\r\n\r\nz");
-  EXPECT_THAT(ReadAll(console_), ElementsAre(u"\u00E9t\u00E9", u"", u"z", u"<end>"));
-  EXPECT_THAT(api_.Calls(), ::testing::Contains("MultiByteToWideChar(1252, 0, 3)"));
-  EXPECT_EQ(std::count(api_.Calls().begin(), api_.Calls().end(), "GetConsoleCP()"), 1);
+// Standard input that never ends a line (a link to /dev/zero): every block is read into the
+// same 4096 bytes and dropped there, so memory stays at one block however much comes.
+class EndlessConsole : public FakeConsoleApi {
+ public:
+  static constexpr uint64_t Total = uint64_t{64} << 20;
+
+  bool ReadFile(ConsoleHandle, void* buffer, uint32_t size, uint32_t* read) override {
+    ++calls;
+    buffers.insert(buffer);
+    largestRequest = std::max(largestRequest, size);
+    const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(size, Total - served));
+    std::memset(buffer, 0, n);
+    served += n;
+    *read = n;
+    return true;
+  }
+
+  uint64_t served = 0;
+  int calls = 0;
+  std::set<const void*> buffers;
+  uint32_t largestRequest = 0;
+};
+
+TEST(ConsoleEndlessInputTest, InputWithoutALineEndIsReadThroughOneBlock) {
+  EndlessConsole api;
+  Console console(api);
+  EXPECT_TRUE(console.ReadLine());
+  EXPECT_EQ(api.served, EndlessConsole::Total);
+  EXPECT_EQ(api.calls, static_cast<int>(EndlessConsole::Total / 4096) + 1);
+  EXPECT_EQ(api.buffers.size(), 1u);
+  EXPECT_EQ(api.largestRequest, 4096u);
+  EXPECT_FALSE(console.ReadLine());
 }
 
 TEST_F(ConsoleTest, MissingInputGivesNothingAtOnce) {
@@ -443,8 +471,8 @@ TEST_F(ConsoleTest, MissingInputGivesNothingAtOnce) {
     api.SetStdHandle(ConsoleApi::StdInputHandle, handle);
     api.SetInput("line\n");
     Console console(api);
-    EXPECT_EQ(console.ReadLine(), std::nullopt);
-    EXPECT_EQ(console.ReadLine(), std::nullopt);
+    EXPECT_FALSE(console.ReadLine());
+    EXPECT_FALSE(console.ReadLine());
     EXPECT_THAT(api.Calls(), ElementsAre("GetStdHandle(-10)"));
   }
 }
@@ -454,8 +482,8 @@ class ConsoleReadEndTest : public ConsoleTest, public ::testing::WithParamInterf
 TEST_P(ConsoleReadEndTest, ClosedPipeIsTheEndOfInput) {
   api_.SetInput("last");
   api_.FailNthCall(Call::ReadFile, 2, GetParam());
-  EXPECT_EQ(console_.ReadLine(), u"last");
-  EXPECT_EQ(console_.ReadLine(), std::nullopt);
+  EXPECT_TRUE(console_.ReadLine());
+  EXPECT_FALSE(console_.ReadLine());
 }
 
 INSTANTIATE_TEST_SUITE_P(Errors, ConsoleReadEndTest, ::testing::Values(109u, 232u), ErrorName);
