@@ -15,11 +15,11 @@
 #include "FuzzCheck.h"
 #include "FuzzInput.h"
 #include "logon_source/EventLogApi.h"
-#include "platform/Utf.h"
 #include "platform/posix/EventQueryText.h"
 #include "platform/posix/LoggedEvent.h"
 #include "platform/posix/PosixEventLogApi.h"
 #include "platform/posix/SidText.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel::fuzz {
 namespace {

@@ -11,9 +11,9 @@
 #include "FuzzCheck.h"
 #include "logon_source/SecurityIdentifier.h"
 #include "logon_source/SidText.h"
-#include "platform/Utf.h"
 #include "platform/posix/PosixAccountApi.h"
 #include "platform/posix/SidText.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel::fuzz {
 namespace {

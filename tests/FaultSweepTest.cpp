@@ -32,8 +32,8 @@
 #include "fakes/FakeConsoleApi.h"
 #include "fakes/FakeEventLogApi.h"
 #include "fakes/FakeLocaleApi.h"
-#include "platform/DateTime.h"
-#include "platform/Utf.h"
+#include "platform/culture/DateTime.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Failures.h"
+#include "platform/runtime/Failures.h"
 
 namespace zandrel {
 

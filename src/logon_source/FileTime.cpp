@@ -1,6 +1,6 @@
 #include "logon_source/FileTime.h"
 
-#include "platform/Failures.h"
+#include "platform/runtime/Failures.h"
 
 namespace zandrel {
 

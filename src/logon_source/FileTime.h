@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/DateTime.h"
+#include "platform/culture/DateTime.h"
 
 namespace zandrel {
 

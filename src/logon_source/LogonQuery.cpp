@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "logon_source/EventLogFailureTable.h"
-#include "platform/Failures.h"
+#include "platform/runtime/Failures.h"
 
 namespace zandrel {
 

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "fakes/FakeSid.h"
-#include "platform/Utf.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/Utf.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "fakes/FakeSid.h"
-#include "platform/Utf.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel {
 

@@ -9,8 +9,8 @@
 #include "fakes/FakeLocaleApi.h"
 #include "logon_source/FileTime.h"
 #include "logon_source/GetLogonEvents.h"
-#include "platform/Failures.h"
-#include "platform/Utf.h"
+#include "platform/runtime/Failures.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel {
 namespace {

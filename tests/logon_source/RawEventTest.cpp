@@ -9,7 +9,7 @@
 #include "logon_source/FileTime.h"
 #include "logon_source/LogonQuery.h"
 #include "logon_source/RawEvent.h"
-#include "platform/Failures.h"
+#include "platform/runtime/Failures.h"
 
 namespace zandrel {
 namespace {

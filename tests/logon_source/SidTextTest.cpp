@@ -2,8 +2,8 @@
 
 #include "fakes/FakeSid.h"
 #include "logon_source/SidText.h"
-#include "platform/Failures.h"
-#include "platform/Utf.h"
+#include "platform/runtime/Failures.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel {
 namespace {

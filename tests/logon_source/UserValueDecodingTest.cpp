@@ -5,8 +5,8 @@
 #include "fakes/FakeSid.h"
 #include "logon_source/FileTime.h"
 #include "logon_source/UserValueDecoding.h"
-#include "platform/Failures.h"
-#include "platform/Utf.h"
+#include "platform/runtime/Failures.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "platform/Utf.h"
 #include "platform/posix/EventLogDirectory.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel::posix {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Utf.h"
 #include "platform/posix/EventTime.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel::posix {
 

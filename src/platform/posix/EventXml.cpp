@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "logon_source/EventLogApi.h"
-#include "platform/Utf.h"
 #include "platform/posix/EventTime.h"
 #include "platform/posix/SidText.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel::posix {
 

@@ -10,7 +10,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/Utf.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel {
 

@@ -1,4 +1,4 @@
-#include "platform/SystemPlatform.h"
+#include "platform/os/SystemPlatform.h"
 
 #include "platform/posix/BuildIdentityApi.h"
 #include "platform/posix/PosixAccountApi.h"

@@ -1,4 +1,4 @@
-#include "platform/SystemPlatform.h"
+#include "platform/os/SystemPlatform.h"
 
 #include "platform/win32/Win32AccountApi.h"
 #include "platform/win32/Win32ConsoleApi.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/DateTime.h"
+#include "platform/culture/DateTime.h"
 #include "platform/win32/TimeZoneApi.h"
 
 namespace zandrel {

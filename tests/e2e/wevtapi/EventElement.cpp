@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/Utf.h"
 #include "platform/posix/EventTime.h"
 #include "platform/posix/SidText.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel::wevtapi {
 

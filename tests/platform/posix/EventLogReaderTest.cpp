@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/ThreadWithStack.h"
-#include "platform/Utf.h"
 #include "platform/posix/EventLogReader.h"
 #include "platform/posix/TempEventLogDirectory.h"
+#include "platform/runtime/ThreadWithStack.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel::posix {
 namespace {

@@ -14,9 +14,9 @@
 
 #include "logon_source/AccountLookupFailure.h"
 #include "logon_source/ResolveAccountName.h"
-#include "platform/Utf.h"
 #include "platform/posix/PosixAccountApi.h"
 #include "platform/posix/TempEventLogDirectory.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel {
 namespace {

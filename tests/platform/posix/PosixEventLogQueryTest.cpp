@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Utf.h"
 #include "platform/posix/PosixEventLogApi.h"
 #include "platform/posix/TempEventLogDirectory.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel {
 namespace {
