@@ -18,7 +18,7 @@
 #include "platform/posix/EventQueryText.h"
 #include "platform/posix/LoggedEvent.h"
 #include "platform/posix/PosixEventLogApi.h"
-#include "platform/posix/SidText.h"
+#include "platform/posix/SidFromText.h"
 #include "platform/runtime/Utf.h"
 
 namespace zandrel::fuzz {

@@ -18,8 +18,9 @@ class SystemPlatform {
   const PlatformApis& Apis() const;
 
  private:
-  struct Parts;
-  std::unique_ptr<Parts> parts_;
+  // The implementations themselves, which Apis() hands out.
+  struct Implementations;
+  std::unique_ptr<Implementations> implementations_;
 };
 
 }  // namespace zandrel

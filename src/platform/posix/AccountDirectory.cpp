@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/posix/EventLogDirectory.h"
-#include "platform/posix/SidText.h"
+#include "platform/posix/SidFromText.h"
 #include "platform/runtime/Utf.h"
 
 namespace zandrel::posix {

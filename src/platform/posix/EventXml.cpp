@@ -7,7 +7,7 @@
 
 #include "logon_source/EventLogApi.h"
 #include "platform/posix/EventTime.h"
-#include "platform/posix/SidText.h"
+#include "platform/posix/SidFromText.h"
 #include "platform/runtime/Utf.h"
 
 namespace zandrel::posix {

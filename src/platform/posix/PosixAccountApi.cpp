@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "logon_source/SecurityIdentifier.h"
-#include "logon_source/SidText.h"
+#include "logon_source/SidToText.h"
 #include "platform/posix/AccountDirectory.h"
 #include "platform/posix/EventLogDirectory.h"
-#include "platform/posix/SidText.h"
+#include "platform/posix/SidFromText.h"
 #include "platform/posix/ThreadLastError.h"
 
 namespace zandrel {

@@ -103,7 +103,7 @@ Result Fail(uint32_t code, Result result) {
 
 }  // namespace
 
-struct PosixEventLogApi::Object {
+struct PosixEventLogApi::OpenObject {
   std::variant<QueryResults, EventRecord, RenderContext> value;
 };
 
@@ -116,7 +116,7 @@ Kind* PosixEventLogApi::Find(EvtHandle handle) {
   return found == handles_.end() ? nullptr : std::get_if<Kind>(&found->second->value);
 }
 
-EvtHandle PosixEventLogApi::Add(std::unique_ptr<Object> object) {
+EvtHandle PosixEventLogApi::Add(std::unique_ptr<OpenObject> object) {
   EvtHandle handle = object.get();
   handles_.emplace(handle, std::move(object));
   return handle;
@@ -150,7 +150,7 @@ EvtHandle PosixEventLogApi::EvtQuery(EvtHandle session, const char16_t* path, co
     return Fail(failure.error, EvtHandle{});
   }
   std::lock_guard lock(mutex_);
-  return Add(std::make_unique<Object>(Object{std::move(results)}));
+  return Add(std::make_unique<OpenObject>(OpenObject{std::move(results)}));
 }
 
 bool PosixEventLogApi::EvtNext(EvtHandle resultSet, uint32_t eventsSize, EvtHandle* events,
@@ -176,7 +176,7 @@ bool PosixEventLogApi::EvtNext(EvtHandle resultSet, uint32_t eventsSize, EvtHand
   *returned = static_cast<uint32_t>(batch.size());
   if (batch.empty()) return Fail(ErrorNoMoreItems, false);
   for (size_t i = 0; i < batch.size(); ++i) {
-    events[i] = Add(std::make_unique<Object>(Object{EventRecord{std::move(batch[i])}}));
+    events[i] = Add(std::make_unique<OpenObject>(OpenObject{EventRecord{std::move(batch[i])}}));
   }
   return true;
 }
@@ -189,7 +189,7 @@ EvtHandle PosixEventLogApi::EvtCreateRenderContext(uint32_t valuePathsCount,
     return Fail(ErrorInvalidParameter, EvtHandle{});
   }
   std::lock_guard lock(mutex_);
-  return Add(std::make_unique<Object>(Object{RenderContext{flags}}));
+  return Add(std::make_unique<OpenObject>(OpenObject{RenderContext{flags}}));
 }
 
 bool PosixEventLogApi::EvtRender(EvtHandle context, EvtHandle fragment, uint32_t flags,

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/posix/EventTime.h"
-#include "platform/posix/SidText.h"
+#include "platform/posix/SidFromText.h"
 #include "platform/runtime/Utf.h"
 
 namespace zandrel::wevtapi {

@@ -1,4 +1,4 @@
-#include "platform/posix/SidText.h"
+#include "platform/posix/SidFromText.h"
 
 namespace zandrel::posix {
 

@@ -1,4 +1,4 @@
-#include "logon_source/SidText.h"
+#include "logon_source/SidToText.h"
 
 namespace zandrel {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes/FakeSid.h"
-#include "logon_source/SidText.h"
+#include "logon_source/SidToText.h"
 #include "platform/runtime/Failures.h"
 #include "platform/runtime/Utf.h"
 
@@ -13,7 +13,7 @@ std::string TextOf(uint64_t authority, const std::vector<uint32_t>& subs) {
   return Utf16ToUtf8(SidText(SecurityIdentifier::FromBytes(bytes.data())));
 }
 
-TEST(SidTextTest, WritesTheAuthorityAndUnsignedSubAuthorities) {
+TEST(SidToTextTest, WritesTheAuthorityAndUnsignedSubAuthorities) {
   EXPECT_EQ(TextOf(5, {18}), "S-1-5-18");
   EXPECT_EQ(TextOf(1, {0}), "S-1-1-0");
   EXPECT_EQ(TextOf(5, {}), "S-1-5");
@@ -28,7 +28,7 @@ TEST(SidTextTest, WritesTheAuthorityAndUnsignedSubAuthorities) {
   EXPECT_EQ(TextOf(5, std::vector<uint32_t>(15, 7)), "S-1-5-7-7-7-7-7-7-7-7-7-7-7-7-7-7-7");
 }
 
-TEST(SidTextTest, AcceptsOnlyRevisionOneWithAtMost15SubAuthorities) {
+TEST(SidToTextTest, AcceptsOnlyRevisionOneWithAtMost15SubAuthorities) {
   const std::vector<uint8_t> revision2 = MakeSidBytes(2, 5, {18});
   const std::vector<uint8_t> sixteen = MakeSidBytes(1, 5, std::vector<uint32_t>(16, 1));
   const std::vector<uint8_t> fifteen = MakeSidBytes(1, 5, std::vector<uint32_t>(15, 1));
