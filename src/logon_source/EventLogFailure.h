@@ -20,7 +20,7 @@ class EventLogFailure : public Failure {
     Generic
   };
   EventLogFailure(Kind kind, uint32_t code, const std::string& what)
-      : Failure(what + " (Windows error " + std::to_string(code) + ")"), kind_(kind), code_(code) {}
+      : Failure(WithWindowsError(what, code)), kind_(kind), code_(code) {}
   Kind GetKind() const { return kind_; }
   uint32_t Code() const { return code_; }
 

@@ -6,7 +6,7 @@ namespace zandrel {
 
 DateTime FileTimeToUtc(uint64_t fileTime) {
   if (fileTime > MaxFileTime) throw OutOfRangeError("File time out of range");
-  return DateTime(static_cast<int64_t>(fileTime) + FileTimeEpochTicks, DateTimeKind::Utc);
+  return DateTime(static_cast<int64_t>(fileTime) + FileTimeOriginTicks, DateTimeKind::Utc);
 }
 
 }  // namespace zandrel

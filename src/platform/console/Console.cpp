@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/os/WindowsError.h"
 #include "platform/runtime/Failures.h"
 #include "platform/runtime/Utf.h"
 
@@ -11,11 +12,6 @@ namespace zandrel {
 namespace {
 
 constexpr uint32_t Utf8CodePage = 65001;
-
-constexpr uint32_t ErrorInvalidHandle = 6;
-constexpr uint32_t ErrorBrokenPipe = 109;
-constexpr uint32_t ErrorNoData = 232;
-constexpr uint32_t ErrorPipeNotConnected = 233;
 
 bool IsNoHandle(ConsoleHandle handle) {
   return handle == 0 || handle == ConsoleApi::InvalidHandle;
@@ -97,7 +93,10 @@ void Console::Emit(std::u16string_view chars, char16_t& heldHighSurrogate) {
   }
   const uint32_t error = api_.GetLastError();
   // Whoever read our output has gone; the text has nowhere to go.
-  if (error == ErrorBrokenPipe || error == ErrorNoData || error == ErrorPipeNotConnected) return;
+  if (error == WindowsError::BrokenPipe || error == WindowsError::NoData ||
+      error == WindowsError::PipeNotConnected) {
+    return;
+  }
   throw IoError("Writing to standard output failed", error);
 }
 
@@ -144,7 +143,7 @@ std::optional<uint16_t> Console::ReadAttributes(ConsoleHandle output) {
                                        &attributes)) {
     const uint32_t error = api_.GetLastError();
     // No console at all: colours are simply not available.
-    if (error == ErrorInvalidHandle) return std::nullopt;
+    if (error == WindowsError::InvalidHandle) return std::nullopt;
     throw IoError("Reading the console colours failed", error);
   }
   if (!defaultColors_) defaultColors_ = static_cast<uint8_t>(attributes & 0xFF);
@@ -206,7 +205,7 @@ bool Console::FillInput() {
   uint32_t read = 0;
   if (!api_.ReadFile(input_, inputBuffer_.data(), InputBufferBytes, &read)) {
     const uint32_t error = api_.GetLastError();
-    if (error != ErrorBrokenPipe && error != ErrorNoData) {
+    if (error != WindowsError::BrokenPipe && error != WindowsError::NoData) {
       throw IoError("Reading from standard input failed", error);
     }
     read = 0;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "logon_source/FileTime.h"
 #include "platform/posix/EventTime.h"
 #include "platform/runtime/Utf.h"
 

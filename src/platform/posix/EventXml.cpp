@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "logon_source/EventLogApi.h"
+#include "logon_source/FileTime.h"
 #include "platform/posix/EventTime.h"
 #include "platform/posix/SidFromText.h"
 #include "platform/runtime/Utf.h"

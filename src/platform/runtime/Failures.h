@@ -13,11 +13,16 @@ class Failure : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A failure's text with the Windows error code it failed with: "what (Windows error N)".
+inline std::string WithWindowsError(const std::string& what, uint32_t code) {
+  return what + " (Windows error " + std::to_string(code) + ")";
+}
+
 // A console read or write failed with a Windows error code other than a closed pipe.
 class IoError : public Failure {
  public:
   IoError(const std::string& what, uint32_t code)
-      : Failure(what + " (Windows error " + std::to_string(code) + ")"), code_(code) {}
+      : Failure(WithWindowsError(what, code)), code_(code) {}
   uint32_t Code() const { return code_; }
 
  private:
