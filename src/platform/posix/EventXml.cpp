@@ -268,7 +268,7 @@ void NamespaceScope::KeepText() {
   auto text = std::make_unique<char[]>(size);
   char* out = text.get();
   auto keep = [&out](std::string_view& view) {
-    std::memcpy(out, view.data(), view.size());
+    if (!view.empty()) std::memcpy(out, view.data(), view.size());
     view = std::string_view(out, view.size());
     out += view.size();
   };
