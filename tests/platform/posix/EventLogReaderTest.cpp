@@ -230,13 +230,13 @@ TEST_F(EventLogReaderTest, TheDoctypeIsSteppedOverByItsOwnSyntax) {
       {"an apostrophe in a comment", "<!DOCTYPE Events [<!-- don't -->]>"},
       {"the name alone", "<!DOCTYPE Events>"},
       {"a system identifier", "<!DOCTYPE Events SYSTEM \"it's ]> here\">"},
-      {"a public identifier", "<!DOCTYPE Events PUBLIC '-//x//\"y\"//EN' \"a]>b\" >"},
+      {"a public identifier", "<!DOCTYPE Events PUBLIC \"-//it's//EN\" 'a]>\"b' >"},
       {"an identifier and a subset", "<!DOCTYPE Events SYSTEM 'e.dtd' [ ]\n>"},
       {"a subset right after the name", "<!DOCTYPE Events[]>"},
       {"processing instructions", "<!DOCTYPE Events [<?a ]> ' \" ?><?b?>]>"},
       {"element declarations",
        "<!DOCTYPE Events [\n  <!ELEMENT Events (Event)*>\n  <!ELEMENT Event ANY>\n]>"},
-      {"a notation with quoted markup", "<!DOCTYPE Events [<!NOTATION n PUBLIC 'a>b' \"c]>d\">]>"},
+      {"a notation with quoted markup", "<!DOCTYPE Events [<!NOTATION n PUBLIC 'a' \"c]>'d\">]>"},
       {"declarations in a comment", "<!DOCTYPE Events [<!-- <!ENTITY x 'y'> %p; ]> -->]>"},
   };
   for (const Case& c : cases) {
