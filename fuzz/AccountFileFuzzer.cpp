@@ -40,7 +40,8 @@ std::vector<uint8_t> Sid(std::u16string_view text) {
 
 // SID<TAB>DOMAIN<TAB>NAME<TAB>USE a line, USE 1 to 11 in decimal, names of at most 32767 code
 // units; blank lines and '#' lines skipped, CR LF taken as a line end, a UTF-8 byte-order mark
-// skipped. The first account of a SID counts. None when a line does not fit.
+// skipped. The first account of a SID counts. None when a line does not fit or holds more than
+// 256 KiB before its line feed.
 std::optional<Accounts> ReferenceAccounts(std::string_view file) {
   Accounts accounts{
       {Sid(u"S-1-5-18"), {u"NT AUTHORITY", u"SYSTEM", 5}},
@@ -56,6 +57,7 @@ std::optional<Accounts> ReferenceAccounts(std::string_view file) {
     start = end + 1;
   }
   for (std::string_view line : lines) {
+    if (line.size() > 256 * 1024) return std::nullopt;
     if (line.ends_with('\r')) line.remove_suffix(1);
     if (line.empty() || line[0] == '#') continue;
     std::vector<std::string_view> fields;

@@ -151,16 +151,14 @@ std::optional<uint16_t> Console::ReadAttributes(ConsoleHandle output) {
   return attributes;
 }
 
-std::optional<std::u16string> Console::ReadLine() {
-  if (!OpenInput()) return std::nullopt;
-  // CR and LF are single bytes that never occur inside a multi-byte character of a console
-  // code page, so the line is cut from the bytes and decoded whole.
-  std::string line;
+// CR and LF are single bytes that never occur inside a multi-byte character of a console code
+// page, so the line end is found in the bytes, and the text, which nobody reads, is dropped as
+// the scan passes it: endless input without a line end is read in one block of memory.
+bool Console::ReadLine() {
+  if (!OpenInput()) return false;
+  bool readText = false;
   while (true) {
-    if (inputPosition_ == inputBuffer_.size() && !FillInput()) {
-      if (line.empty()) return std::nullopt;
-      return Decode(line);
-    }
+    if (inputPosition_ == inputLength_ && !FillInput()) return readText;
     if (lineFeedAfterCr_) {
       lineFeedAfterCr_ = false;
       if (inputBuffer_[inputPosition_] == '\n') {
@@ -168,24 +166,26 @@ std::optional<std::u16string> Console::ReadLine() {
         continue;
       }
     }
-    const size_t end = inputBuffer_.find_first_of("\r\n", inputPosition_);
-    if (end == std::string::npos) {
-      line.append(inputBuffer_, inputPosition_);
-      inputPosition_ = inputBuffer_.size();
+    const char* const begin = inputBuffer_.data() + inputPosition_;
+    const char* const end = inputBuffer_.data() + inputLength_;
+    const char* const lineEnd =
+        std::find_if(begin, end, [](char c) { return c == '\r' || c == '\n'; });
+    inputPosition_ = static_cast<size_t>(lineEnd - inputBuffer_.data());
+    if (lineEnd == end) {
+      readText = true;
       continue;
     }
-    line.append(inputBuffer_, inputPosition_, end - inputPosition_);
-    inputPosition_ = end + 1;
+    ++inputPosition_;
     // The line ends at the CR. A LF already read goes with it; one not yet read is not waited
     // for, but dropped if it is the next byte to come, so CR LF stays one line end.
-    if (inputBuffer_[end] == '\r') {
-      if (inputPosition_ == inputBuffer_.size()) {
+    if (*lineEnd == '\r') {
+      if (inputPosition_ == inputLength_) {
         lineFeedAfterCr_ = true;
       } else if (inputBuffer_[inputPosition_] == '\n') {
         ++inputPosition_;
       }
     }
-    return Decode(line);
+    return true;
   }
 }
 
@@ -195,39 +195,24 @@ bool Console::OpenInput() {
     const ConsoleHandle handle = api_.GetStdHandle(ConsoleApi::StdInputHandle);
     if (IsNoHandle(handle)) return false;
     input_ = handle;
-    inputCodePage_ = api_.GetConsoleCP();
   }
   return input_ != 0;
 }
 
-// Replaces the consumed buffer with the next block of input; false at the end of input.
+// Replaces the consumed block with the next one; false at the end of input.
 bool Console::FillInput() {
-  inputBuffer_.resize(InputBufferBytes);
   inputPosition_ = 0;
+  inputLength_ = 0;
   uint32_t read = 0;
   if (!api_.ReadFile(input_, inputBuffer_.data(), InputBufferBytes, &read)) {
     const uint32_t error = api_.GetLastError();
     if (error != ErrorBrokenPipe && error != ErrorNoData) {
-      inputBuffer_.clear();
       throw IoError("Reading from standard input failed", error);
     }
     read = 0;
   }
-  inputBuffer_.resize(std::min(read, InputBufferBytes));
-  return !inputBuffer_.empty();
-}
-
-std::u16string Console::Decode(const std::string& bytes) {
-  if (bytes.empty()) return {};
-  if (inputCodePage_ == Utf8CodePage) return Utf8ToUtf16(bytes);
-  // A byte never gives more than one UTF-16 unit.
-  std::u16string text(bytes.size(), u'\0');
-  const int length =
-      api_.MultiByteToWideChar(inputCodePage_, 0, bytes.data(), static_cast<int>(bytes.size()),
-                               text.data(), static_cast<int>(text.size()));
-  if (length <= 0) throw IoError("Decoding standard input failed", api_.GetLastError());
-  text.resize(static_cast<size_t>(length));
-  return text;
+  inputLength_ = std::min(read, InputBufferBytes);
+  return inputLength_ != 0;
 }
 
 }  // namespace zandrel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,7 +17,7 @@ namespace zandrel {
 // zero-length write, drops every later write silently. Text goes out through a 256-character
 // buffer, so a long line takes several WriteFile calls. A closed pipe (109, 232, 233) drops the
 // text silently; any other write or read error throws IoError with its code. Input opens at
-// the first read and is buffered in blocks of 4096 bytes.
+// the first read and is read through one block of 4096 bytes; its text is never kept.
 class Console {
  public:
   explicit Console(ConsoleApi& api);
@@ -27,9 +28,10 @@ class Console {
   // Colour 0-15; anything else throws OutOfRangeError before any console call.
   void SetForegroundColor(int color);
   void ResetColor();
-  // Up to the first CR, LF or CR LF, or the end of input; nothing when input is at its end.
+  // Reads through the next line end (CR, LF or CR LF) and drops what it read. True when a line,
+  // or text before the end of input, was read; false when input was already at its end.
   // Returns at a CR without waiting for more input.
-  std::optional<std::u16string> ReadLine();
+  bool ReadLine();
 
  private:
   // Characters that pass through the output buffer between two WriteFile calls.
@@ -47,7 +49,6 @@ class Console {
 
   bool OpenInput();
   bool FillInput();
-  std::u16string Decode(const std::string& bytes);
 
   ConsoleApi& api_;
 
@@ -59,8 +60,8 @@ class Console {
 
   bool inputOpened_ = false;
   ConsoleHandle input_ = 0;  // 0 when there is no input
-  uint32_t inputCodePage_ = 0;
-  std::string inputBuffer_;
+  std::array<char, InputBufferBytes> inputBuffer_{};
+  size_t inputLength_ = 0;
   size_t inputPosition_ = 0;
   // The last line ended at a CR that was the last byte read: a LF that comes next belongs to it.
   bool lineFeedAfterCr_ = false;

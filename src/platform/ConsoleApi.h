@@ -20,12 +20,9 @@ class ConsoleApi {
 
   virtual ConsoleHandle GetStdHandle(int32_t which) = 0;
   virtual uint32_t GetConsoleOutputCP() = 0;
-  virtual uint32_t GetConsoleCP() = 0;
   // As the Windows calls: a null output with size 0 asks for the length; 0 means failure.
   virtual int WideCharToMultiByte(uint32_t codePage, uint32_t flags, const char16_t* text,
                                   int length, char* out, int outSize) = 0;
-  virtual int MultiByteToWideChar(uint32_t codePage, uint32_t flags, const char* bytes,
-                                  int length, char16_t* out, int outSize) = 0;
   virtual bool WriteFile(ConsoleHandle handle, const void* bytes, uint32_t size,
                          uint32_t* written) = 0;
   virtual bool ReadFile(ConsoleHandle handle, void* buffer, uint32_t size, uint32_t* read) = 0;

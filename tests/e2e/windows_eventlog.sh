@@ -2,8 +2,9 @@
 # End-to-end runs of the Windows program under Wine, reading the System log through the test
 # wevtapi.dll: over the Linux runs' System logs its output must be the Linux program's, byte for
 # byte, in every form and zone; batches of any size give the same rows; failures injected into
-# each event-log call give the reported line or the error line. In every run the calls must be
-# the documented ones and no query or event handle may be left open.
+# each event-log call give the reported line or the error line; settings of the library that do
+# not fit refuse its load with a line for each. In every run the calls must be the documented
+# ones and no query or event handle may be left open.
 set -uo pipefail
 exe=$1
 dll=$2
@@ -217,6 +218,44 @@ inject EvtCreateRenderContext:2:15037 --csv 2 "" "EvtCreateRenderContext 15037" 
 inject EvtRender:1:87 --json 2 "" "EvtRender 87" "no read"
 inject EvtRender:2:13 --csv 2 "" "EvtRender 13" "no read"
 inject EvtRender:4:15011 "" 2 "" "EvtRender 15011" read
+
+# Settings that do not fit refuse the library's load, so the exe never starts (Wine ends it with
+# code 66): the library names each wrong setting on standard error, one line each, with why.
+refusals=0
+# refuse NAME VARIABLE=VALUE... -- LINE...: the run with those settings is refused, and standard
+# error holds the lines, each after "wevtapi.dll: " and ended by CR LF.
+refuse() {
+  local name=$1 settings=()
+  shift
+  while [ "$1" != -- ]; do
+    settings+=("$1")
+    shift
+  done
+  shift
+  printf 'wevtapi.dll: %s\r\n' "$@" >"$work/refusal"
+  local -x "${settings[@]}"
+  run_each "$wine_run" "$work/bin/Zandrel.exe" --csv
+  check_equal "$name: exit code" 66 "$status"
+  check_equal "$name: output" "x" "$(cat "$work/out"; echo x)"
+  check_same "$name: error output" "$work/refusal" "$work/err"
+  check_equal "$name: input" "no read" "$read"
+  refusals=$((refusals + 1))
+}
+functions="EvtQuery, EvtNext, EvtCreateRenderContext, EvtRender, EvtClose"
+no_log=$(windows_path "$work/missing/calls.log")
+refuse "batch of 0" ZANDREL_WEVTAPI_BATCH=0 -- \
+  "ZANDREL_WEVTAPI_BATCH: not a number from 1 to 4294967295: 0"
+refuse "unknown function" ZANDREL_WEVTAPI_FAIL=Bogus:1:5 -- \
+  "ZANDREL_WEVTAPI_FAIL: the function is none of $functions: Bogus:1:5"
+refuse "call log in a missing directory" ZANDREL_WEVTAPI_LOG="$no_log" -- \
+  "ZANDREL_WEVTAPI_LOG: cannot be opened for appending (Windows error 3): $no_log"
+refuse "entry without its code" ZANDREL_WEVTAPI_FAIL=EvtQuery:1:5,EvtNext:2 -- \
+  "ZANDREL_WEVTAPI_FAIL: not Function:N:Code: EvtNext:2"
+refuse "every setting wrong" ZANDREL_WEVTAPI_FAIL=EvtNext:0:5 ZANDREL_WEVTAPI_BATCH=4294967296 \
+  ZANDREL_WEVTAPI_LOG="$(windows_path "$log")" -- \
+  "ZANDREL_WEVTAPI_FAIL: the call is not a number from 1 to 18446744073709551615: EvtNext:0:5" \
+  "ZANDREL_WEVTAPI_BATCH: not a number from 1 to 4294967295: 4294967296" \
+  "ZANDREL_WEVTAPI_LOG: cannot be opened for appending (Windows error 5): $(windows_path "$log")"
 
 # Failures the log itself gives: no file, a directory in the file's place, a file that is no
 # event XML.

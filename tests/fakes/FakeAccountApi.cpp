@@ -50,6 +50,23 @@ void FakeAccountApi::SetAnswer(const std::u16string& sidText, Answer answer) {
   answers_[sidText] = std::move(answer);
 }
 
+void FakeAccountApi::FailNthCall(Call call, int n, uint32_t code) {
+  failNth_[call][n] = code;
+}
+
+int FakeAccountApi::CallCount(Call call) const {
+  const auto found = callCounts_.find(call);
+  return found == callCounts_.end() ? 0 : found->second;
+}
+
+std::optional<uint32_t> FakeAccountApi::Scripted(Call call) {
+  const int n = ++callCounts_[call];
+  const auto& nth = failNth_[call];
+  const auto found = nth.find(n);
+  if (found == nth.end()) return std::nullopt;
+  return found->second;
+}
+
 // --- Tracking ------------------------------------------------------------------------------
 
 void* FakeAccountApi::Allocate(Block::Kind kind, const std::string& name, size_t bytes) {
@@ -126,8 +143,10 @@ void* FakeAccountApi::BuildNames(const Answer& answer) {
 
 bool FakeAccountApi::ConvertStringSidToSidW(const char16_t* text, void** sid) {
   calls.push_back("ConvertStringSidToSidW(" + (text == nullptr ? "NULL" : Utf16ToUtf8(text)) + ")");
-  if (convertError) {
-    lastError_ = *convertError;
+  std::optional<uint32_t> error = Scripted(Call::ConvertStringSidToSidW);
+  if (!error) error = convertError;
+  if (error) {
+    lastError_ = *error;
     return false;
   }
   std::optional<std::vector<uint8_t>> bytes = convertedSid;
@@ -156,7 +175,8 @@ NtStatus FakeAccountApi::LsaOpenPolicy(LsaUnicodeString* systemName,
     attrs = std::memcmp(attributes, &zero, sizeof zero) == 0 ? "zero" : "nonzero";
   }
   calls.push_back("LsaOpenPolicy(" + system + ", " + attrs + ", " + Hex(desiredAccess) + ")");
-  if (openPolicyStatus != StatusSuccess) return openPolicyStatus;
+  const NtStatus status = Scripted(Call::LsaOpenPolicy).value_or(openPolicyStatus);
+  if (status != StatusSuccess) return status;
   *policy = Allocate(Block::Kind::Policy, "policy" + std::to_string(++policies_), 8);
   return StatusSuccess;
 }
@@ -174,7 +194,9 @@ NtStatus FakeAccountApi::LsaLookupSids(LsaHandle policy, uint32_t count, void** 
   }
   *referencedDomains = nullptr;
   *names = nullptr;
-  const NtStatus status = lookupStatus.value_or(StatusSuccess);
+  const std::optional<NtStatus> scripted = Scripted(Call::LsaLookupSids);
+  const std::optional<NtStatus> forced = scripted ? scripted : lookupStatus;
+  const NtStatus status = forced.value_or(StatusSuccess);
   if (status != StatusSuccess && status != StatusSomeNotMapped) return status;
 
   ++lookups_;
@@ -188,7 +210,7 @@ NtStatus FakeAccountApi::LsaLookupSids(LsaHandle policy, uint32_t count, void** 
     answer.name = u"";
     answer.use = kSidTypeUnknown;
     answer.domainIndex = -1;
-    result = lookupStatus.value_or(StatusNoneMapped);
+    result = forced.value_or(StatusNoneMapped);
   }
   if (!answer.noDomainList) {
     *referencedDomains = static_cast<LsaReferencedDomainList*>(BuildDomains(answer));
@@ -205,16 +227,20 @@ uint32_t FakeAccountApi::LsaNtStatusToWinError(NtStatus status) {
 
 NtStatus FakeAccountApi::LsaFreeMemory(void* buffer) {
   Release("LsaFreeMemory", buffer, Block::Kind::Lsa);
-  return StatusSuccess;
+  return Scripted(Call::LsaFreeMemory).value_or(StatusSuccess);
 }
 
 NtStatus FakeAccountApi::LsaClose(LsaHandle policy) {
   Release("LsaClose", policy, Block::Kind::Policy);
-  return StatusSuccess;
+  return Scripted(Call::LsaClose).value_or(StatusSuccess);
 }
 
 void* FakeAccountApi::LocalFree(void* memory) {
   Release("LocalFree", memory, Block::Kind::Sid);
+  if (const auto error = Scripted(Call::LocalFree)) {
+    lastError_ = *error;
+    return memory;
+  }
   return nullptr;
 }
 

@@ -20,9 +20,20 @@ namespace zandrel {
 //   - Counted strings are not NUL-terminated: junk follows the counted characters.
 // Every call is recorded as text, in order (see `calls`); SIDs are written as their text,
 // handles and buffers by name (sid1, policy1, domains1, names1). Leaks() lists what was not
-// released, `problems` what was misused (released twice, unknown).
+// released, `problems` what was misused (released twice, unknown). A release that is made to
+// fail still counts as the caller's release: the caller has done all it can.
 class FakeAccountApi : public AccountApi {
  public:
+  // The calls that can be made to fail one at a time.
+  enum class Call {
+    ConvertStringSidToSidW,
+    LsaOpenPolicy,
+    LsaLookupSids,
+    LsaFreeMemory,
+    LsaClose,
+    LocalFree,
+  };
+
   // One answer of LsaLookupSids, with every part under control.
   struct Answer {
     // The referenced-domain list; an entry without a value has a NULL buffer.
@@ -54,6 +65,14 @@ class FakeAccountApi : public AccountApi {
   std::optional<NtStatus> lookupStatus;
   // What LsaNtStatusToWinError gives (default 317 for statuses not listed).
   std::map<NtStatus, uint32_t> winErrors;
+
+  // Only the n-th call of that kind (counting from 1 since construction) fails:
+  // ConvertStringSidToSidW with the Windows error `code`, the LSA calls with the status `code`
+  // (LsaLookupSids then as with `lookupStatus`), LocalFree by giving the memory back with the
+  // last error `code`.
+  void FailNthCall(Call call, int n, uint32_t code);
+  // How many calls of that kind were made.
+  int CallCount(Call call) const;
 
   // --- Observation -----------------------------------------------------------------------
 
@@ -89,9 +108,13 @@ class FakeAccountApi : public AccountApi {
   void Release(const char* call, const void* memory, Block::Kind kind);
   void* BuildDomains(const Answer& answer);
   void* BuildNames(const Answer& answer);
+  // Counts the call; the code it is scripted to fail with, if any.
+  std::optional<uint32_t> Scripted(Call call);
 
   std::map<std::u16string, Answer> answers_;
   std::map<const void*, Block> blocks_;
+  std::map<Call, std::map<int, uint32_t>> failNth_;
+  std::map<Call, int> callCounts_;
   int sids_ = 0, policies_ = 0, lookups_ = 0;
   uint32_t lastError_ = 0;
 };

@@ -52,10 +52,6 @@ void FakeConsoleApi::SetOutputCodePage(uint32_t codePage) {
   outputCodePage_ = codePage;
 }
 
-void FakeConsoleApi::SetInputCodePage(uint32_t codePage) {
-  inputCodePage_ = codePage;
-}
-
 void FakeConsoleApi::SetAttributes(ConsoleHandle handle, uint16_t attributes) {
   screenBuffers_[handle] = {attributes, 0};
 }
@@ -147,7 +143,8 @@ bool FakeConsoleApi::IsKnown(ConsoleHandle handle) const {
 
 ConsoleHandle FakeConsoleApi::GetStdHandle(int32_t which) {
   calls_.push_back("GetStdHandle(" + std::to_string(which) + ")");
-  if (Fails(Call::GetStdHandle)) return InvalidHandle;
+  // Error 0: the process has no such handle, which GetStdHandle tells by NULL.
+  if (Fails(Call::GetStdHandle)) return lastError_ == 0 ? 0 : InvalidHandle;
   const auto found = stdHandles_.find(which);
   if (found == stdHandles_.end()) {
     lastError_ = ErrorInvalidHandle;
@@ -159,11 +156,6 @@ ConsoleHandle FakeConsoleApi::GetStdHandle(int32_t which) {
 uint32_t FakeConsoleApi::GetConsoleOutputCP() {
   calls_.push_back("GetConsoleOutputCP()");
   return Fails(Call::GetConsoleOutputCP) ? 0 : outputCodePage_;
-}
-
-uint32_t FakeConsoleApi::GetConsoleCP() {
-  calls_.push_back("GetConsoleCP()");
-  return Fails(Call::GetConsoleCP) ? 0 : inputCodePage_;
 }
 
 int FakeConsoleApi::WideCharToMultiByte(uint32_t codePage, uint32_t flags, const char16_t* text,
@@ -182,22 +174,6 @@ int FakeConsoleApi::WideCharToMultiByte(uint32_t codePage, uint32_t flags, const
     for (char16_t unit : units) bytes.push_back(unit < 0x100 ? static_cast<char>(unit) : '?');
   }
   return Deliver(bytes, out, outSize, lastError_);
-}
-
-int FakeConsoleApi::MultiByteToWideChar(uint32_t codePage, uint32_t flags, const char* bytes,
-                                        int length, char16_t* out, int outSize) {
-  calls_.push_back("MultiByteToWideChar(" + std::to_string(codePage) + ", " +
-                   std::to_string(flags) + ", " + std::to_string(length) + ")");
-  if (Fails(Call::MultiByteToWideChar)) return 0;
-  const std::string_view input = length < 0 ? std::string_view(bytes, std::strlen(bytes) + 1)
-                                            : std::string_view(bytes, static_cast<size_t>(length));
-  std::u16string text;
-  if (codePage == 65001) {
-    text = Utf8ToUtf16(input);
-  } else {
-    for (char byte : input) text.push_back(static_cast<unsigned char>(byte));
-  }
-  return Deliver(text, out, outSize, lastError_);
 }
 
 bool FakeConsoleApi::WriteFile(ConsoleHandle handle, const void* bytes, uint32_t size,

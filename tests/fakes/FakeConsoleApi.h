@@ -12,7 +12,7 @@ namespace zandrel {
 
 // A scripted console for tests. Out of the box it behaves like an interactive console:
 //   - GetStdHandle gives InputHandle (-10), OutputHandle (-11) and ErrorHandle (-12);
-//   - both code pages are 65001;
+//   - the output code page is 65001;
 //   - standard output and standard error are screen buffers with the attribute 0x07, so
 //     GetConsoleScreenBufferInfo reports it and SetConsoleTextAttribute changes it; standard
 //     input is not a screen buffer (both calls fail with 6), as on Windows;
@@ -20,9 +20,8 @@ namespace zandrel {
 //   - every other call succeeds. Calls on a handle the fake does not know (0, -1, ...) fail
 //     with 6.
 // Code page 65001 converts as UTF-8. Any other code page converts one UTF-16 unit to one byte:
-// units below 0x100 as that byte, the rest as '?'; bytes convert back as Latin-1. Both
-// conversions honour the size query (null output, size 0) and fail with 122 when the output is
-// too small.
+// units below 0x100 as that byte, the rest as '?'. The conversion honours the size query (null
+// output, size 0) and fails with 122 when the output is too small.
 //
 // Every call is recorded in order as text, see Calls(). A failing call sets the last error.
 class FakeConsoleApi : public ConsoleApi {
@@ -35,9 +34,7 @@ class FakeConsoleApi : public ConsoleApi {
   enum class Call {
     GetStdHandle,
     GetConsoleOutputCP,
-    GetConsoleCP,
     WideCharToMultiByte,
-    MultiByteToWideChar,
     WriteFile,
     ReadFile,
     GetConsoleScreenBufferInfo,
@@ -52,7 +49,6 @@ class FakeConsoleApi : public ConsoleApi {
   // SetStdHandle(StdInputHandle, InvalidHandle).
   void SetStdHandle(int32_t which, ConsoleHandle handle);
   void SetOutputCodePage(uint32_t codePage);
-  void SetInputCodePage(uint32_t codePage);
 
   // Makes the handle a screen buffer with these attributes.
   void SetAttributes(ConsoleHandle handle, uint16_t attributes);
@@ -67,7 +63,9 @@ class FakeConsoleApi : public ConsoleApi {
   // Each ReadFile takes at most the next of these pieces, then 0 (the end).
   void SetInputPieces(const std::vector<std::string>& pieces);
 
-  // Every call of that kind fails with the error.
+  // Every call of that kind fails with the error. A failing GetStdHandle gives -1
+  // (INVALID_HANDLE_VALUE), or 0 (no such handle) when the error is 0; GetConsoleOutputCP
+  // gives 0.
   void FailCall(Call call, uint32_t error);
   // Only the n-th call of that kind (counting from 1 since construction) fails.
   void FailNthCall(Call call, int n, uint32_t error);
@@ -87,9 +85,9 @@ class FakeConsoleApi : public ConsoleApi {
   std::string Transcript() const;
   // All bytes written to standard error, in order.
   std::string ErrorOutput() const;
-  // Every call in order, e.g. "GetStdHandle(-11)", "GetConsoleOutputCP()", "GetConsoleCP()",
+  // Every call in order, e.g. "GetStdHandle(-11)", "GetConsoleOutputCP()",
   // "WideCharToMultiByte(1252, 0, 7)" (code page, flags, length in units, -1 as given),
-  // "MultiByteToWideChar(932, 0, 5)", "WriteFile(stdout, 12)", "ReadFile(stdin, 4096)",
+  // "WriteFile(stdout, 12)", "ReadFile(stdin, 4096)",
   // "GetConsoleScreenBufferInfo(stderr)", "SetConsoleTextAttribute(stdout, 0x1B)",
   // "GetLastError()". The three standard handles are named stdin, stdout and stderr, any
   // other handle by its number.
@@ -103,11 +101,8 @@ class FakeConsoleApi : public ConsoleApi {
   // --- ConsoleApi --------------------------------------------------------------------------
   ConsoleHandle GetStdHandle(int32_t which) override;
   uint32_t GetConsoleOutputCP() override;
-  uint32_t GetConsoleCP() override;
   int WideCharToMultiByte(uint32_t codePage, uint32_t flags, const char16_t* text, int length,
                           char* out, int outSize) override;
-  int MultiByteToWideChar(uint32_t codePage, uint32_t flags, const char* bytes, int length,
-                          char16_t* out, int outSize) override;
   bool WriteFile(ConsoleHandle handle, const void* bytes, uint32_t size,
                  uint32_t* written) override;
   bool ReadFile(ConsoleHandle handle, void* buffer, uint32_t size, uint32_t* read) override;
@@ -134,7 +129,6 @@ class FakeConsoleApi : public ConsoleApi {
 
   std::map<int32_t, ConsoleHandle> stdHandles_;
   uint32_t outputCodePage_ = 65001;
-  uint32_t inputCodePage_ = 65001;
   std::map<ConsoleHandle, ScreenBuffer> screenBuffers_;
   std::deque<std::string> input_;
   std::map<Call, std::vector<Failure>> failures_;

@@ -188,6 +188,11 @@ int FakeEventLogApi::CountCalls(std::string_view prefix) const {
   return n;
 }
 
+int FakeEventLogApi::CallCount(Call call) const {
+  const auto found = callCounts_.find(call);
+  return found == callCounts_.end() ? 0 : found->second;
+}
+
 std::vector<std::string> FakeEventLogApi::Leaks() const {
   std::vector<std::string> leaks;
   for (const auto& [key, handle] : handles_) {
@@ -371,6 +376,10 @@ void* FakeEventLogApi::LocalFree(void* memory) {
   }
   if (it->second.freed) problems.push_back(it->second.name + " freed twice");
   it->second.freed = true;
+  if (auto error = Scripted(Call::LocalFree)) {
+    lastError_ = *error;
+    return memory;
+  }
   return nullptr;
 }
 

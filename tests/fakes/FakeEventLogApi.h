@@ -61,7 +61,9 @@ struct FakeEvent {
 // (the first event handed out), systemContext1, userContext1, and buffers buffer1, ...
 // Everything given out is tracked, so Leaks() lists what was not released and Problems() what
 // was misused: a handle closed twice or unknown, a buffer freed twice, an event used after its
-// close, or an event-log call made without the last error set to 0 just before it.
+// close, or an event-log call made without the last error set to 0 just before it. A close or
+// free that is made to fail still counts as the caller's release: the caller has done all it
+// can.
 class FakeEventLogApi : public EventLogApi {
  public:
   // The calls that can be made to fail. EvtRender is split into the size call (NULL
@@ -73,7 +75,8 @@ class FakeEventLogApi : public EventLogApi {
     EvtRenderSize,
     EvtRenderFill,
     EvtClose,
-    LocalAlloc
+    LocalAlloc,
+    LocalFree,
   };
 
   // One scripted logon or logoff notification: time as FILETIME, event identifier, and user
@@ -98,7 +101,8 @@ class FakeEventLogApi : public EventLogApi {
   static FakeEvent LogonEvent(const Line& line);
 
   // The nth call (1-based) of that kind from now on fails with the error; LocalAlloc gives
-  // NULL. A failing EvtNext writes a junk count to its last argument.
+  // NULL, LocalFree gives the memory back. A failing EvtNext writes a junk count to its last
+  // argument.
   void Fail(Call call, uint32_t error, int nth = 1);
   // Every call of that kind from now on fails with the error.
   void FailAlways(Call call, uint32_t error);
@@ -109,6 +113,8 @@ class FakeEventLogApi : public EventLogApi {
   // Query text of the last EvtQuery.
   std::u16string lastQueryText;
   int CountCalls(std::string_view prefix) const;
+  // How many calls of that kind were made, failed ones included.
+  int CallCount(Call call) const;
   // What was given out and not released; render contexts are kept by design and not listed.
   std::vector<std::string> Leaks() const;
   std::vector<std::string> problems;

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "platform/DateTime.h"
 #include "platform/LocaleApi.h"
@@ -13,8 +15,14 @@ namespace zandrel {
 // A scripted culture and clock. Out of the box: no user culture (the invariant culture is
 // current), no preferred user-interface language (the call fails), UTC now 2025-03-14 08:40,
 // and a zone at UTC. Every call is counted.
+//
+// A call made to fail gives what the platform gives when the system cannot answer: no
+// culture, no language, and for the zone offset 0 (the instant taken as UTC). The clock
+// cannot fail.
 class FakeLocaleApi : public LocaleApi {
  public:
+  enum class Call { UserCulture, PreferredUiLanguage, UtcOffsetAt };
+
   std::optional<CultureData> culture;
   std::optional<std::u16string> uiLanguage;
   int64_t utcNow = DateTime::FromParts(2025, 3, 14, 8, 40, 0, 0, DateTimeKind::Utc).Ticks();
@@ -24,6 +32,9 @@ class FakeLocaleApi : public LocaleApi {
   int uiLanguageCalls = 0;
   int utcNowCalls = 0;
   int offsetCalls = 0;
+
+  // Only the n-th call of that kind (counting from 1 since construction) fails.
+  void FailNthCall(Call call, int n) { failures_.insert({call, n}); }
 
   // The same offset at every instant.
   static std::function<int64_t(int64_t)> FixedOffset(int minutes) {
@@ -40,11 +51,11 @@ class FakeLocaleApi : public LocaleApi {
   }
 
   std::optional<CultureData> UserCulture() override {
-    ++userCultureCalls;
+    if (Fails(Call::UserCulture, ++userCultureCalls)) return std::nullopt;
     return culture;
   }
   std::optional<std::u16string> PreferredUiLanguage() override {
-    ++uiLanguageCalls;
+    if (Fails(Call::PreferredUiLanguage, ++uiLanguageCalls)) return std::nullopt;
     return uiLanguage;
   }
   int64_t UtcNowTicks() override {
@@ -52,9 +63,14 @@ class FakeLocaleApi : public LocaleApi {
     return utcNow;
   }
   int64_t UtcOffsetAt(int64_t utcTicks) override {
-    ++offsetCalls;
+    if (Fails(Call::UtcOffsetAt, ++offsetCalls)) return 0;
     return offsetAt(utcTicks);
   }
+
+ private:
+  bool Fails(Call call, int n) const { return failures_.contains({call, n}); }
+
+  std::set<std::pair<Call, int>> failures_;
 };
 
 }  // namespace zandrel

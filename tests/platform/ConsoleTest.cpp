@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -80,7 +83,10 @@ INSTANTIATE_TEST_SUITE_P(Lengths, ConsoleChunkTest,
                          ::testing::Values(ChunkCase{0, {0, 2}}, ChunkCase{254, {0, 256}},
                                            ChunkCase{255, {0, 256, 1}}, ChunkCase{256, {0, 256, 2}},
                                            ChunkCase{300, {0, 256, 46}},
-                                           ChunkCase{600, {0, 256, 256, 90}}));
+                                           ChunkCase{600, {0, 256, 256, 90}}),
+                         [](const ::testing::TestParamInfo<ChunkCase>& info) {
+                           return "Length" + std::to_string(info.param.length);
+                         });
 
 TEST_F(ConsoleTest, SurrogatePairAcrossTheBufferBoundaryStaysOneCharacter) {
   std::u16string line(255, u'a');
@@ -131,7 +137,13 @@ INSTANTIATE_TEST_SUITE_P(Attributes, ConsoleColorTest,
                                            ColorCase{0x1F, 12, 0x1C, 0x1F},
                                            ColorCase{0x70, 15, 0x7F, 0x70},
                                            ColorCase{0x80F7, 0, 0x80F0, 0xF7},
-                                           ColorCase{0xC42E, 9, 0xC429, 0x2E}));
+                                           ColorCase{0xC42E, 9, 0xC429, 0x2E}),
+                         [](const ::testing::TestParamInfo<ColorCase>& info) {
+                           char name[32];
+                           std::snprintf(name, sizeof name, "Attribute0x%02XColour%d",
+                                         info.param.found, info.param.color);
+                           return std::string(name);
+                         });
 
 TEST_F(ConsoleTest, DefaultsComeFromTheFirstSuccessfulRead) {
   console_.SetForegroundColor(11);
@@ -221,6 +233,27 @@ TEST_F(ConsoleTest, ColourOutsideZeroToFifteenIsRefusedBeforeAnyCall) {
 
 // --- Output failures -------------------------------------------------------------------------
 
+// Names a case by the Windows error it fails with.
+std::string ErrorName(const ::testing::TestParamInfo<uint32_t>& info) {
+  switch (info.param) {
+    case 5:
+      return "AccessDenied5";
+    case 6:
+      return "InvalidHandle6";
+    case 109:
+      return "BrokenPipe109";
+    case 112:
+      return "DiskFull112";
+    case 232:
+      return "NoData232";
+    case 233:
+      return "PipeNotConnected233";
+    case 1117:
+      return "IoDevice1117";
+  }
+  return "Error" + std::to_string(info.param);
+}
+
 class ConsoleClosedPipeTest : public ConsoleTest, public ::testing::WithParamInterface<uint32_t> {};
 
 TEST_P(ConsoleClosedPipeTest, DropsTheTextSilently) {
@@ -231,7 +264,8 @@ TEST_P(ConsoleClosedPipeTest, DropsTheTextSilently) {
   EXPECT_THAT(api_.WriteSizes(), ElementsAre(0u, 5u, 5u));  // each write is still tried
 }
 
-INSTANTIATE_TEST_SUITE_P(Errors, ConsoleClosedPipeTest, ::testing::Values(109u, 232u, 233u));
+INSTANTIATE_TEST_SUITE_P(Errors, ConsoleClosedPipeTest, ::testing::Values(109u, 232u, 233u),
+                         ErrorName);
 
 TEST_F(ConsoleTest, PipeClosedInTheMiddleOfALongLineDropsTheRest) {
   api_.FailFromNthCall(Call::WriteFile, 3, 232);  // the check, the first chunk, then closed
@@ -252,7 +286,8 @@ TEST_P(ConsoleWriteErrorTest, OtherWriteErrorsThrowIoErrorWithTheCode) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Errors, ConsoleWriteErrorTest, ::testing::Values(5u, 6u, 112u, 1117u));
+INSTANTIATE_TEST_SUITE_P(Errors, ConsoleWriteErrorTest, ::testing::Values(5u, 6u, 112u, 1117u),
+                         ErrorName);
 
 struct MissingOutputCase {
   ConsoleHandle handle;
@@ -279,84 +314,155 @@ INSTANTIATE_TEST_SUITE_P(
                       MissingOutputCase{ConsoleApi::InvalidHandle, false, {"GetStdHandle(-11)"}},
                       MissingOutputCase{FakeConsoleApi::OutputHandle,
                                         true,
-                                        {"GetStdHandle(-11)", "WriteFile(stdout, 0)"}}));
+                                        {"GetStdHandle(-11)", "WriteFile(stdout, 0)"}}),
+    [](const ::testing::TestParamInfo<MissingOutputCase>& info) -> std::string {
+      if (info.param.checkFails) return "OpeningZeroLengthWriteFails";
+      if (info.param.handle == 0) return "NullHandle";
+      if (info.param.handle == ConsoleApi::InvalidHandle) return "InvalidHandle";
+      return "Handle" + std::to_string(info.param.handle);
+    });
 
 // --- Reading ---------------------------------------------------------------------------------
 
-// Reads lines until the end of input; "<end>" marks the nothing that ends it.
-std::vector<std::u16string> ReadAll(Console& console) {
-  std::vector<std::u16string> lines;
-  for (int i = 0; i < 10; ++i) {
-    std::optional<std::u16string> line = console.ReadLine();
-    lines.push_back(line ? *line : u"<end>");
-    if (!line) break;
-  }
+// Reads lines until the end of input and counts them; the text itself is dropped.
+int CountLines(Console& console) {
+  int lines = 0;
+  while (lines < 10 && console.ReadLine()) ++lines;
   return lines;
 }
 
 struct ReadCase {
   std::vector<std::string> pieces;  // what the successive ReadFile calls give
-  std::vector<std::u16string> lines;
+  int lines;                        // lines read before the end of input
 };
 
 class ConsoleReadTest : public ConsoleTest, public ::testing::WithParamInterface<ReadCase> {};
 
-TEST_P(ConsoleReadTest, SplitsLinesAtCrLfOrCrLf) {
+TEST_P(ConsoleReadTest, SplitsLinesAtCrLfOrLoneCrOrLoneLf) {
   api_.SetInputPieces(GetParam().pieces);
-  EXPECT_THAT(ReadAll(console_), ElementsAreArray(GetParam().lines));
+  EXPECT_EQ(CountLines(console_), GetParam().lines);
+  EXPECT_FALSE(console_.ReadLine());
+}
+
+// Names a read case by its input: letters and digits as they are, CR LF, CR and LF as CrLf, Cr
+// and Lf, a space as a mere break, other bytes in hex, and "Then" between ReadFile results.
+std::string ReadCaseName(const ::testing::TestParamInfo<ReadCase>& info) {
+  const auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+  const auto isHex = [&](char c) { return !isWord(c) && c != '\r' && c != '\n' && c != ' '; };
+  std::string name;
+  const auto add = [&name](const std::string& word) { name += (name.empty() ? "" : "_") + word; };
+  const std::vector<std::string>& pieces = info.param.pieces;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (i > 0) add("Then");
+    const std::string& piece = pieces[i];
+    for (size_t at = 0; at < piece.size();) {
+      if (piece.compare(at, 2, "\r\n") == 0) {
+        add("CrLf");
+        at += 2;
+      } else if (piece[at] == '\r' || piece[at] == '\n') {
+        add(piece[at] == '\r' ? "Cr" : "Lf");
+        ++at;
+      } else if (piece[at] == ' ') {
+        ++at;
+      } else if (isWord(piece[at])) {
+        const size_t start = at;
+        while (at < piece.size() && isWord(piece[at])) ++at;
+        add(piece.substr(start, at - start));
+      } else {
+        std::string bytes;
+        for (; at < piece.size() && isHex(piece[at]); ++at) {
+          char hex[4];
+          std::snprintf(hex, sizeof hex, "x%02X", static_cast<unsigned char>(piece[at]));
+          bytes += hex;
+        }
+        add(bytes);
+      }
+    }
+  }
+  return name.empty() ? "NoInput" : name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, ConsoleReadTest,
-    ::testing::Values(ReadCase{{}, {u"<end>"}}, ReadCase{{"\r\n"}, {u"", u"<end>"}},
-                      ReadCase{{"abc\r\ndef\n"}, {u"abc", u"def", u"<end>"}},
-                      ReadCase{{"a\rb\r\n\r\nc\n\n"}, {u"a", u"b", u"", u"c", u"", u"<end>"}},
-                      ReadCase{{"no newline"}, {u"no newline", u"<end>"}},
-                      ReadCase{{"\r"}, {u"", u"<end>"}}, ReadCase{{"\n\r"}, {u"", u"", u"<end>"}},
-                      ReadCase{{"\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80\r\n"},
-                               {u"\u65E5\u672C \U0001F600", u"<end>"}},
+    ::testing::Values(ReadCase{{}, 0}, ReadCase{{"\r\n"}, 1}, ReadCase{{"abc\r\ndef\n"}, 2},
+                      ReadCase{{"a\rb\r\n\r\nc\n\n"}, 5}, ReadCase{{"no newline"}, 1},
+                      ReadCase{{"\r"}, 1}, ReadCase{{"\n\r"}, 2},
+                      ReadCase{{"\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80\r\n"}, 1},
                       // A line, a CR LF and a character split over several ReadFile results.
-                      ReadCase{{"ab", "c\r", "\nd"}, {u"abc", u"d", u"<end>"}},
-                      ReadCase{{"x\r", "y"}, {u"x", u"y", u"<end>"}},
+                      ReadCase{{"ab", "c\r", "\nd"}, 2}, ReadCase{{"x\r", "y"}, 2},
                       // A LF read after the CR that ended a line belongs to it; only one does.
-                      ReadCase{{"x\r", "\n", "\n"}, {u"x", u"", u"<end>"}},
-                      ReadCase{{"x\r", "\r\n"}, {u"x", u"", u"<end>"}},
-                      ReadCase{{"\xE6\x97", "\xA5\n"}, {u"\u65E5", u"<end>"}}));
+                      ReadCase{{"x\r", "\n", "\n"}, 2}, ReadCase{{"x\r", "\r\n"}, 2},
+                      ReadCase{{"\xE6\x97", "\xA5\n"}, 1}),
+    ReadCaseName);
 
 // The line ends at a CR without another ReadFile to see whether a LF follows: the writer may
 // send nothing more for a long time.
 TEST_F(ConsoleTest, LineEndsAtACrWithoutWaitingForALineFeed) {
   api_.SetInputPieces({"x\r", "\ny\r", "\n"});
-  EXPECT_EQ(console_.ReadLine(), u"x");
+  EXPECT_TRUE(console_.ReadLine());
   EXPECT_EQ(api_.ReadFileCalls(), 1);
-  EXPECT_EQ(console_.ReadLine(), u"y");
+  EXPECT_TRUE(console_.ReadLine());
   EXPECT_EQ(api_.ReadFileCalls(), 2);
-  EXPECT_EQ(console_.ReadLine(), std::nullopt);
+  EXPECT_FALSE(console_.ReadLine());
 }
 
+// A read consumes its line and its line end, no more: the next read starts after them without
+// asking for more input.
 TEST_F(ConsoleTest, KeepsTheBytesAfterALineForTheNextRead) {
   api_.SetInput("one\r\ntwo\r\n");
-  EXPECT_EQ(console_.ReadLine(), u"one");
+  EXPECT_TRUE(console_.ReadLine());
   EXPECT_EQ(api_.ReadFileCalls(), 1);
-  EXPECT_EQ(console_.ReadLine(), u"two");
+  EXPECT_TRUE(console_.ReadLine());
   EXPECT_EQ(api_.ReadFileCalls(), 1);
-  EXPECT_EQ(console_.ReadLine(), std::nullopt);
+  EXPECT_FALSE(console_.ReadLine());
   EXPECT_EQ(api_.ReadFileCalls(), 2);
 }
 
-TEST_F(ConsoleTest, ReadsInBlocksOf4096Bytes) {
-  api_.SetInput(std::string(5000, 'z') + "\n");
-  EXPECT_EQ(console_.ReadLine(), std::u16string(5000, u'z'));
-  EXPECT_THAT(api_.Calls(), ElementsAre("GetStdHandle(-10)", "GetConsoleCP()",
-                                        "ReadFile(stdin, 4096)", "ReadFile(stdin, 4096)"));
+// The line end is found in the bytes: no code page is read and nothing is decoded.
+TEST_F(ConsoleTest, ReadsInBlocksOf4096BytesWithoutDecoding) {
+  api_.SetInput(std::string(5000, '\xE9') + "\nz");
+  EXPECT_TRUE(console_.ReadLine());
+  EXPECT_THAT(api_.Calls(),
+              ElementsAre("GetStdHandle(-10)", "ReadFile(stdin, 4096)", "ReadFile(stdin, 4096)"));
+  // The last line ends at the end of input; each later read asks once more.
+  EXPECT_TRUE(console_.ReadLine());
+  EXPECT_EQ(api_.ReadFileCalls(), 3);
+  EXPECT_FALSE(console_.ReadLine());
+  EXPECT_EQ(api_.ReadFileCalls(), 4);
 }
 
-TEST_F(ConsoleTest, DecodesOtherInputCodePagesThroughTheSystem) {
-  api_.SetInputCodePage(1252);
-  api_.SetInput("\xE9t\xE9\r\n\r\nz");
-  EXPECT_THAT(ReadAll(console_), ElementsAre(u"\u00E9t\u00E9", u"", u"z", u"<end>"));
-  EXPECT_THAT(api_.Calls(), ::testing::Contains("MultiByteToWideChar(1252, 0, 3)"));
-  EXPECT_EQ(std::count(api_.Calls().begin(), api_.Calls().end(), "GetConsoleCP()"), 1);
+// Standard input that never ends a line (a link to /dev/zero): every block is read into the
+// same 4096 bytes and dropped there, so memory stays at one block however much comes.
+class EndlessConsole : public FakeConsoleApi {
+ public:
+  static constexpr uint64_t Total = uint64_t{64} << 20;
+
+  bool ReadFile(ConsoleHandle, void* buffer, uint32_t size, uint32_t* read) override {
+    ++calls;
+    buffers.insert(buffer);
+    largestRequest = std::max(largestRequest, size);
+    const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(size, Total - served));
+    std::memset(buffer, 0, n);
+    served += n;
+    *read = n;
+    return true;
+  }
+
+  uint64_t served = 0;
+  int calls = 0;
+  std::set<const void*> buffers;
+  uint32_t largestRequest = 0;
+};
+
+TEST(ConsoleEndlessInputTest, InputWithoutALineEndIsReadThroughOneBlock) {
+  EndlessConsole api;
+  Console console(api);
+  EXPECT_TRUE(console.ReadLine());
+  EXPECT_EQ(api.served, EndlessConsole::Total);
+  EXPECT_EQ(api.calls, static_cast<int>(EndlessConsole::Total / 4096) + 1);
+  EXPECT_EQ(api.buffers.size(), 1u);
+  EXPECT_EQ(api.largestRequest, 4096u);
+  EXPECT_FALSE(console.ReadLine());
 }
 
 TEST_F(ConsoleTest, MissingInputGivesNothingAtOnce) {
@@ -365,8 +471,8 @@ TEST_F(ConsoleTest, MissingInputGivesNothingAtOnce) {
     api.SetStdHandle(ConsoleApi::StdInputHandle, handle);
     api.SetInput("line\n");
     Console console(api);
-    EXPECT_EQ(console.ReadLine(), std::nullopt);
-    EXPECT_EQ(console.ReadLine(), std::nullopt);
+    EXPECT_FALSE(console.ReadLine());
+    EXPECT_FALSE(console.ReadLine());
     EXPECT_THAT(api.Calls(), ElementsAre("GetStdHandle(-10)"));
   }
 }
@@ -376,11 +482,11 @@ class ConsoleReadEndTest : public ConsoleTest, public ::testing::WithParamInterf
 TEST_P(ConsoleReadEndTest, ClosedPipeIsTheEndOfInput) {
   api_.SetInput("last");
   api_.FailNthCall(Call::ReadFile, 2, GetParam());
-  EXPECT_EQ(console_.ReadLine(), u"last");
-  EXPECT_EQ(console_.ReadLine(), std::nullopt);
+  EXPECT_TRUE(console_.ReadLine());
+  EXPECT_FALSE(console_.ReadLine());
 }
 
-INSTANTIATE_TEST_SUITE_P(Errors, ConsoleReadEndTest, ::testing::Values(109u, 232u));
+INSTANTIATE_TEST_SUITE_P(Errors, ConsoleReadEndTest, ::testing::Values(109u, 232u), ErrorName);
 
 TEST_F(ConsoleTest, OtherReadErrorsThrowIoErrorWithTheCode) {
   api_.FailCall(Call::ReadFile, 5);

@@ -1,7 +1,10 @@
 #include "platform/posix/AccountDirectory.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <string_view>
 
 #include "platform/Utf.h"
@@ -46,6 +49,51 @@ std::string_view SidView(const uint8_t* sid, size_t size) {
   return {reinterpret_cast<const char*>(sid), size};
 }
 
+std::vector<Account> WellKnownAccounts() {
+  return {
+      WellKnown(u"S-1-5-18", u"NT AUTHORITY", u"SYSTEM"),
+      WellKnown(u"S-1-5-19", u"NT AUTHORITY", u"LOCAL SERVICE"),
+      WellKnown(u"S-1-5-20", u"NT AUTHORITY", u"NETWORK SERVICE"),
+      WellKnown(u"S-1-1-0", u"", u"Everyone"),
+  };
+}
+
+// Adds the accounts of the file's lines, read a buffer at a time; false at the first line that
+// does not fit or is too long, or when the file cannot be read.
+bool ReadAccountLines(int fd, std::vector<Account>& accounts) {
+  // A line of the longest length and its line feed fit: a line that fills it is too long.
+  std::vector<char> buffer(MaxAccountLineLength + 1);
+  size_t begin = 0;  // the unread part of the buffer
+  size_t end = 0;
+  bool atEnd = false;
+  bool first = true;
+  for (;;) {
+    std::string_view pending(buffer.data() + begin, end - begin);
+    size_t feed = pending.find('\n');
+    if (feed == std::string_view::npos && !atEnd) {
+      if (pending.size() > MaxAccountLineLength) return false;
+      std::memmove(buffer.data(), pending.data(), pending.size());
+      begin = 0;
+      end = pending.size();
+      ssize_t got = ReadFully(fd, buffer.data() + end, buffer.size() - end);
+      if (got < 0) return false;
+      end += static_cast<size_t>(got);
+      atEnd = end < buffer.size();  // ReadFully stops short only at the end of the file
+      if (first && std::string_view(buffer.data(), end).starts_with("\xEF\xBB\xBF")) begin = 3;
+      first = false;
+      continue;
+    }
+    if (pending.empty()) return true;
+    std::string_view line = pending.substr(0, feed);
+    begin += feed == std::string_view::npos ? pending.size() : feed + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() || line.front() == '#') continue;
+    auto account = ParseLine(line);
+    if (!account) return false;
+    accounts.push_back(std::move(*account));
+  }
+}
+
 }  // namespace
 
 AccountDirectory::AccountDirectory(std::vector<Account> accounts) : accounts_(std::move(accounts)) {
@@ -60,31 +108,19 @@ const Account* AccountDirectory::Find(const uint8_t* sid, size_t size) const {
   return found == bySid_.end() ? nullptr : &accounts_[found->second];
 }
 
-std::optional<std::vector<Account>> LoadAccounts() {
-  std::vector<Account> accounts{
-      WellKnown(u"S-1-5-18", u"NT AUTHORITY", u"SYSTEM"),
-      WellKnown(u"S-1-5-19", u"NT AUTHORITY", u"LOCAL SERVICE"),
-      WellKnown(u"S-1-5-20", u"NT AUTHORITY", u"NETWORK SERVICE"),
-      WellKnown(u"S-1-1-0", u"", u"Everyone"),
-  };
-  std::string bytes;
-  int error = ReadEventLogDirectoryFile(AccountFileName, bytes);
-  if (error == ENOENT) return accounts;
-  if (error != 0) return std::nullopt;
-
-  std::string_view rest = bytes;
-  if (rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);
-  while (!rest.empty()) {
-    size_t end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty() || line.front() == '#') continue;
-    auto account = ParseLine(line);
-    if (!account) return std::nullopt;
-    accounts.push_back(std::move(*account));
+LoadedAccounts LoadAccounts() {
+  LoadedAccounts loaded;
+  FileDescriptor file;
+  int error = OpenAndStampEventLogDirectoryFile(AccountFileName, file, loaded.stamp);
+  if (error == ENOENT) {
+    loaded.accounts = WellKnownAccounts();
+    return loaded;
   }
-  return accounts;
+  // A directory, a FIFO or a device is no account list, and the last two may never end.
+  if (error != 0 || !S_ISREG(loaded.stamp.type)) return loaded;
+  std::vector<Account> accounts = WellKnownAccounts();
+  if (ReadAccountLines(file.Get(), accounts)) loaded.accounts = std::move(accounts);
+  return loaded;
 }
 
 }  // namespace zandrel::posix

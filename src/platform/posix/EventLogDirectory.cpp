@@ -40,11 +40,24 @@ ssize_t ReadFully(int fd, char* bytes, size_t count) {
 }
 
 bool FileStamp::operator==(const FileStamp& other) const {
-  return path == other.path && error == other.error && device == other.device &&
-         inode == other.inode && size == other.size && modified.tv_sec == other.modified.tv_sec &&
-         modified.tv_nsec == other.modified.tv_nsec && changed.tv_sec == other.changed.tv_sec &&
-         changed.tv_nsec == other.changed.tv_nsec;
+  return path == other.path && error == other.error && type == other.type &&
+         device == other.device && inode == other.inode && size == other.size &&
+         modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
+         changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
 }
+
+namespace {
+
+void SetStatus(FileStamp& stamp, const struct stat& status) {
+  stamp.type = status.st_mode & S_IFMT;
+  stamp.device = status.st_dev;
+  stamp.inode = status.st_ino;
+  stamp.size = status.st_size;
+  stamp.modified = status.st_mtim;
+  stamp.changed = status.st_ctim;
+}
+
+}  // namespace
 
 FileStamp StampEventLogDirectoryFile(std::string_view fileName) {
   FileStamp stamp;
@@ -56,37 +69,27 @@ FileStamp StampEventLogDirectoryFile(std::string_view fileName) {
     stamp.error = errno;
     return stamp;
   }
-  stamp.device = status.st_dev;
-  stamp.inode = status.st_ino;
-  stamp.size = status.st_size;
-  stamp.modified = status.st_mtim;
-  stamp.changed = status.st_ctim;
+  SetStatus(stamp, status);
   return stamp;
 }
 
-int ReadEventLogDirectoryFile(std::string_view fileName, std::string& bytes) {
-  FileDescriptor file;
-  if (int error = OpenEventLogDirectoryFile(fileName, file)) return error;
-  bytes.clear();
-  // The size is only a hint: the file may grow or shrink while it is read.
+int OpenAndStampEventLogDirectoryFile(std::string_view fileName, FileDescriptor& file,
+                                      FileStamp& stamp) {
+  stamp = FileStamp{};
+  auto directory = EventLogDirectory();
+  if (!directory) return ENOENT;
+  stamp.path = *directory / fileName;
+  // Without O_NONBLOCK a FIFO would hold the open until a writer comes; reads of a regular file
+  // do not heed it.
+  FileDescriptor opened(open(stamp.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   struct stat status {};
-  size_t step = 65536;
-  if (fstat(file.Get(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
-    step = static_cast<size_t>(status.st_size) + 1;
+  if (!opened || fstat(opened.Get(), &status) != 0) {
+    stamp.error = errno;
+    return stamp.error;
   }
-  for (;;) {
-    size_t used = bytes.size();
-    bytes.resize(used + step);
-    ssize_t got = ReadFully(file.Get(), bytes.data() + used, step);
-    if (got < 0) {
-      int error = errno;
-      bytes.clear();
-      return error;
-    }
-    bytes.resize(used + static_cast<size_t>(got));
-    if (static_cast<size_t>(got) < step) return 0;
-    step = 65536;
-  }
+  SetStatus(stamp, status);
+  file = std::move(opened);
+  return 0;
 }
 
 }  // namespace zandrel::posix

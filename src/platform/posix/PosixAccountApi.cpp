@@ -132,10 +132,13 @@ NtStatus PosixAccountApi::LsaOpenPolicy(LsaUnicodeString* systemName,
   posix::FileStamp stamp = posix::StampEventLogDirectoryFile(posix::AccountFileName);
   if (!accountsStamp_ || !(*accountsStamp_ == stamp)) {
     accounts_.reset();
-    if (auto accounts = posix::LoadAccounts()) {
-      accounts_ = std::make_shared<const posix::AccountDirectory>(std::move(*accounts));
+    posix::LoadedAccounts loaded = posix::LoadAccounts();
+    if (loaded.accounts) {
+      accounts_ = std::make_shared<const posix::AccountDirectory>(std::move(*loaded.accounts));
     }
-    accountsStamp_ = std::move(stamp);
+    // Kept is the stamp of the file read, which may have been replaced since the one above was
+    // taken: the next open compares with what was read.
+    accountsStamp_ = std::move(loaded.stamp);
   }
   if (!accounts_) return StatusInternalDbCorruption;
   auto opened = std::make_unique<Policy>(Policy{desiredAccess, accounts_});

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <limits>
 #include <string>
 
@@ -112,10 +111,6 @@ uint32_t PosixConsoleApi::GetConsoleOutputCP() {
   return Utf8CodePage;
 }
 
-uint32_t PosixConsoleApi::GetConsoleCP() {
-  return Utf8CodePage;
-}
-
 int PosixConsoleApi::WideCharToMultiByte(uint32_t codePage, uint32_t /*flags*/,
                                          const char16_t* text, int length, char* out, int outSize) {
   if (!IsUtf8(codePage) || text == nullptr || outSize < 0 || (outSize > 0 && out == nullptr)) {
@@ -127,17 +122,6 @@ int PosixConsoleApi::WideCharToMultiByte(uint32_t codePage, uint32_t /*flags*/,
       length < 0 ? std::u16string_view(text, std::char_traits<char16_t>::length(text) + 1)
                  : std::u16string_view(text, static_cast<size_t>(length));
   return Deliver(Utf16ToUtf8(units), out, outSize, lastError_);
-}
-
-int PosixConsoleApi::MultiByteToWideChar(uint32_t codePage, uint32_t /*flags*/, const char* bytes,
-                                         int length, char16_t* out, int outSize) {
-  if (!IsUtf8(codePage) || bytes == nullptr || outSize < 0 || (outSize > 0 && out == nullptr)) {
-    lastError_ = ErrorInvalidParameter;
-    return 0;
-  }
-  const std::string_view input = length < 0 ? std::string_view(bytes, std::strlen(bytes) + 1)
-                                            : std::string_view(bytes, static_cast<size_t>(length));
-  return Deliver(Utf8ToUtf16(input), out, outSize, lastError_);
 }
 
 const PosixConsoleApi::DescriptorFacts& PosixConsoleApi::Facts(int fd) {

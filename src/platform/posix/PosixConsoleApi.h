@@ -8,8 +8,8 @@
 namespace zandrel {
 
 // The console calls on Linux. The standard handles stand for the file descriptors 0, 1 and 2
-// (a closed descriptor gives handle 0, like a missing standard handle); both code pages are
-// 65001. A terminal acts as a console screen buffer that starts with the attribute 0x07 and
+// (a closed descriptor gives handle 0, like a missing standard handle); the output code page
+// is 65001. A terminal acts as a console screen buffer that starts with the attribute 0x07 and
 // shows a foreground colour as an ANSI SGR sequence; anything else is no screen buffer, so
 // redirected output carries no escape codes. Whether a descriptor is open and a terminal is
 // learned at its first use and kept, so writing a row makes no descriptor queries. A
@@ -27,11 +27,8 @@ class PosixConsoleApi : public ConsoleApi {
 
   ConsoleHandle GetStdHandle(int32_t which) override;
   uint32_t GetConsoleOutputCP() override;
-  uint32_t GetConsoleCP() override;
   int WideCharToMultiByte(uint32_t codePage, uint32_t flags, const char16_t* text, int length,
                           char* out, int outSize) override;
-  int MultiByteToWideChar(uint32_t codePage, uint32_t flags, const char* bytes, int length,
-                          char16_t* out, int outSize) override;
   bool WriteFile(ConsoleHandle handle, const void* bytes, uint32_t size,
                  uint32_t* written) override;
   bool ReadFile(ConsoleHandle handle, void* buffer, uint32_t size, uint32_t* read) override;

@@ -23,20 +23,10 @@ uint32_t Win32ConsoleApi::GetConsoleOutputCP() {
   return ::GetConsoleOutputCP();
 }
 
-uint32_t Win32ConsoleApi::GetConsoleCP() {
-  return ::GetConsoleCP();
-}
-
 int Win32ConsoleApi::WideCharToMultiByte(uint32_t codePage, uint32_t flags, const char16_t* text,
                                          int length, char* out, int outSize) {
   return ::WideCharToMultiByte(codePage, flags, reinterpret_cast<LPCWCH>(text), length, out,
                                outSize, nullptr, nullptr);
-}
-
-int Win32ConsoleApi::MultiByteToWideChar(uint32_t codePage, uint32_t flags, const char* bytes,
-                                         int length, char16_t* out, int outSize) {
-  return ::MultiByteToWideChar(codePage, flags, bytes, length, reinterpret_cast<LPWSTR>(out),
-                               outSize);
 }
 
 bool Win32ConsoleApi::WriteFile(ConsoleHandle handle, const void* bytes, uint32_t size,

@@ -9,11 +9,8 @@ class Win32ConsoleApi : public ConsoleApi {
  public:
   ConsoleHandle GetStdHandle(int32_t which) override;
   uint32_t GetConsoleOutputCP() override;
-  uint32_t GetConsoleCP() override;
   int WideCharToMultiByte(uint32_t codePage, uint32_t flags, const char16_t* text, int length,
                           char* out, int outSize) override;
-  int MultiByteToWideChar(uint32_t codePage, uint32_t flags, const char* bytes, int length,
-                          char16_t* out, int outSize) override;
   bool WriteFile(ConsoleHandle handle, const void* bytes, uint32_t size,
                  uint32_t* written) override;
   bool ReadFile(ConsoleHandle handle, void* buffer, uint32_t size, uint32_t* read) override;

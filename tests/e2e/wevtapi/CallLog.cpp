@@ -9,7 +9,7 @@ CallLog::CallLog(const std::u16string& path) {
   file_ = CreateFileW(reinterpret_cast<const wchar_t*>(path.c_str()), FILE_APPEND_DATA,
                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                       FILE_ATTRIBUTE_NORMAL, nullptr);
-  usable_ = file_ != INVALID_HANDLE_VALUE;
+  if (file_ == INVALID_HANDLE_VALUE) openError_ = GetLastError();
 }
 
 CallLog::~CallLog() {

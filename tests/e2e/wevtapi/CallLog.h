@@ -15,8 +15,8 @@ class CallLog {
   CallLog& operator=(const CallLog&) = delete;
   ~CallLog();
 
-  // False when a path was given and the file could not be opened.
-  bool Usable() const { return usable_; }
+  // The Windows error that kept the file from opening; 0 when it is open or no path was given.
+  DWORD OpenError() const { return openError_; }
   void Write(std::string_view line);
 
   // A text argument as the log shows it: NULL, or between quotation marks with backslash,
@@ -26,7 +26,7 @@ class CallLog {
 
  private:
   HANDLE file_ = INVALID_HANDLE_VALUE;
-  bool usable_ = true;
+  DWORD openError_ = 0;
 };
 
 }  // namespace zandrel::wevtapi

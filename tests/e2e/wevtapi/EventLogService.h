@@ -19,7 +19,8 @@ class EventLogService {
  public:
   explicit EventLogService(TestSettings settings);
 
-  bool Usable() const { return log_.Usable(); }
+  // The Windows error that kept the call log from opening, or 0.
+  DWORD CallLogError() const { return log_.OpenError(); }
 
   EVT_HANDLE Query(EVT_HANDLE session, LPCWSTR path, LPCWSTR query, DWORD flags);
   BOOL Next(EVT_HANDLE resultSet, DWORD eventsSize, EVT_HANDLE* events, DWORD timeout, DWORD flags,

@@ -4,12 +4,16 @@
 
 #include <new>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "EventLogService.h"
+#include "platform/Utf.h"
 
 namespace {
 
 using zandrel::wevtapi::EventLogService;
+using zandrel::wevtapi::TestSettings;
 
 // The exported functions are the process's own, so their state is too: one service, made when
 // the library is loaded and kept until the process ends.
@@ -29,6 +33,15 @@ Result Guarded(Result failed, Call call) {
     SetLastError(ERROR_INTERNAL_ERROR);
   }
   return failed;
+}
+
+// A line on the process's standard error, if it has one.
+void WriteErrorLine(const std::string& text) {
+  const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  if (error == nullptr || error == INVALID_HANDLE_VALUE) return;
+  const std::string line = text + "\r\n";
+  DWORD written = 0;
+  WriteFile(error, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
 }
 
 }  // namespace
@@ -66,13 +79,21 @@ WINBOOL WINAPI EvtClose(EVT_HANDLE Object) {
 }
 
 // Settings that do not fit, or a call log that cannot be opened, refuse the load, so that a
-// test that mistypes one fails at once.
+// test that mistypes one fails at once. The program never starts then, so the library itself
+// says on standard error which setting is wrong and why, one line each.
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
-    std::optional<zandrel::wevtapi::TestSettings> settings = zandrel::wevtapi::ReadTestSettings();
-    if (!settings) return FALSE;
-    Service().emplace(std::move(*settings));
-    return Service()->Usable();
+    std::vector<std::string> problems;
+    TestSettings settings = zandrel::wevtapi::ReadTestSettings(problems);
+    const std::string logPath = zandrel::Utf16ToUtf8(settings.callLogPath);
+    if (const DWORD error = Service().emplace(std::move(settings)).CallLogError()) {
+      problems.push_back("ZANDREL_WEVTAPI_LOG: cannot be opened for appending (Windows error " +
+                         std::to_string(error) + "): " + logPath);
+    }
+    if (problems.empty()) return TRUE;
+    Service().reset();
+    for (const std::string& problem : problems) WriteErrorLine("wevtapi.dll: " + problem);
+    return FALSE;
   }
   if (reason == DLL_PROCESS_DETACH && Service()) Service()->ReportOpenHandles();
   return TRUE;

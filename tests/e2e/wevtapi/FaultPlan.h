@@ -12,8 +12,9 @@ namespace zandrel::wevtapi {
 class FaultPlan {
  public:
   // Entries "Function:N:Code" separated by commas: the Nth call (from 1) of that function fails
-  // with that code. The empty text plans no failure; none for a text that does not fit.
-  static std::optional<FaultPlan> Parse(std::string_view text);
+  // with that code. The empty text plans no failure. A text that does not fit throws
+  // std::invalid_argument, whose what() says what does not fit and shows the entry.
+  static FaultPlan Parse(std::string_view text);
 
   // Counts a call of the function; gives the code it is to fail with, if any.
   std::optional<uint32_t> CountCall(std::string_view function);

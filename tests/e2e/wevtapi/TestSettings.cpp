@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <charconv>
+#include <limits>
+#include <stdexcept>
 
 #include "platform/Utf.h"
 
@@ -25,21 +27,25 @@ std::u16string Variable(const wchar_t* name) {
 
 }  // namespace
 
-std::optional<TestSettings> ReadTestSettings() {
+TestSettings ReadTestSettings(std::vector<std::string>& problems) {
   TestSettings settings;
   settings.callLogPath = Variable(L"ZANDREL_WEVTAPI_LOG");
 
-  std::optional<FaultPlan> faults =
-      FaultPlan::Parse(Utf16ToUtf8(Variable(L"ZANDREL_WEVTAPI_FAIL")));
-  if (!faults) return std::nullopt;
-  settings.faults = std::move(*faults);
+  try {
+    settings.faults = FaultPlan::Parse(Utf16ToUtf8(Variable(L"ZANDREL_WEVTAPI_FAIL")));
+  } catch (const std::invalid_argument& error) {
+    problems.push_back(std::string("ZANDREL_WEVTAPI_FAIL: ") + error.what());
+  }
 
   const std::string batch = Utf16ToUtf8(Variable(L"ZANDREL_WEVTAPI_BATCH"));
   if (!batch.empty()) {
-    const auto [end, error] =
-        std::from_chars(batch.data(), batch.data() + batch.size(), settings.batchLimit);
-    if (error != std::errc() || end != batch.data() + batch.size() || settings.batchLimit == 0) {
-      return std::nullopt;
+    uint32_t limit = 0;
+    const auto [end, error] = std::from_chars(batch.data(), batch.data() + batch.size(), limit);
+    if (error != std::errc() || end != batch.data() + batch.size() || limit == 0) {
+      problems.push_back("ZANDREL_WEVTAPI_BATCH: not a number from 1 to " +
+                         std::to_string(std::numeric_limits<uint32_t>::max()) + ": " + batch);
+    } else {
+      settings.batchLimit = limit;
     }
   }
   return settings;

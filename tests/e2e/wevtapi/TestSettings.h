@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
+#include <vector>
 
 #include "FaultPlan.h"
 
@@ -19,8 +19,9 @@ struct TestSettings {
   std::u16string callLogPath;
 };
 
-// The settings of this process; none when a variable is set to something that does not fit.
-std::optional<TestSettings> ReadTestSettings();
+// The settings of this process. A variable set to something that does not fit keeps its
+// default and adds a line to `problems`: the variable, what it takes, and the value.
+TestSettings ReadTestSettings(std::vector<std::string>& problems);
 
 // The directory of the channel files (a Windows path), ZANDREL_EVENTLOG_DIR as for the Linux
 // program, read at each query as the Linux program reads it; empty when unset.

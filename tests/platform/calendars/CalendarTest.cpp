@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/Failures.h"
 #include "platform/calendars/Calendar.h"
 #include "platform/calendars/CalendarFactory.h"
@@ -71,10 +73,33 @@ TEST_P(EveryCalendar, FailsJustOutsideItsRange) {
   EXPECT_THROW(calendar.GetMonthsInYear(date.year, 99), OutOfRangeError);
 }
 
-INSTANTIATE_TEST_SUITE_P(Calendars, EveryCalendar, testing::ValuesIn(kAll),
-                         [](const testing::TestParamInfo<CalendarId>& info) {
-                           return std::to_string(static_cast<int>(info.param));
-                         });
+// Names a case by its calendar.
+std::string CalendarName(const testing::TestParamInfo<CalendarId>& info) {
+  switch (info.param) {
+    case CalendarId::Gregorian:
+      return "Gregorian";
+    case CalendarId::Japan:
+      return "Japan";
+    case CalendarId::Taiwan:
+      return "Taiwan";
+    case CalendarId::Korea:
+      return "Korea";
+    case CalendarId::Thai:
+      return "Thai";
+    case CalendarId::Hijri:
+      return "Hijri";
+    case CalendarId::UmAlQura:
+      return "UmAlQura";
+    case CalendarId::Hebrew:
+      return "Hebrew";
+    case CalendarId::Persian:
+      return "Persian";
+    default:
+      return "Calendar" + std::to_string(static_cast<int>(info.param));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Calendars, EveryCalendar, testing::ValuesIn(kAll), CalendarName);
 
 TEST(CalendarTest, DayOfWeekIsTheDateTimesWeekday) {
   const DateTime friday = DateTime::FromParts(2025, 3, 14, 17, 40, 0, 0, DateTimeKind::Local);

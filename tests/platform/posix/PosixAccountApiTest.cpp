@@ -1,12 +1,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include "logon_source/AccountLookupFailure.h"
+#include "logon_source/ResolveAccountName.h"
 #include "platform/Utf.h"
 #include "platform/posix/PosixAccountApi.h"
 #include "platform/posix/TempEventLogDirectory.h"
@@ -279,6 +286,164 @@ TEST_F(PosixAccountApiTest, NamesOfTheLongestLengthKeepAConsistentCount) {
     api_.LocalFree(bytes);
   }
 }
+
+TEST_F(PosixAccountApiTest, TheLongestLineLsaAllowsFitsTheLineBound) {
+  // A SID text, a domain and a name of 32767 code units each, every unit of the names three
+  // bytes of UTF-8.
+  const std::string head = "S-1-5-21-10-20-30-";
+  const std::string sid = head + std::string(32767 - head.size() - 4, '0') + "1001";
+  std::string longest;
+  for (int i = 0; i < 32767; ++i) longest += "\xE4\xBD\x90";
+  directory_.Write("accounts.tsv", sid + "\t" + longest + "\t" + longest + "\t1\r\n");
+  void* bytes = nullptr;
+  ASSERT_TRUE(api_.ConvertStringSidToSidW(u"S-1-5-21-10-20-30-1001", &bytes));
+  LsaHandle policy = OpenPolicy();
+  LsaReferencedDomainList* domains = nullptr;
+  LsaTranslatedName* names = nullptr;
+  ASSERT_EQ(api_.LsaLookupSids(policy, 1, &bytes, &domains, &names), StatusSuccess);
+  EXPECT_EQ(Text(names[0].Name), std::u16string(32767, u'佐'));
+  EXPECT_EQ(Text(domains->Domains[names[0].DomainIndex].Name), std::u16string(32767, u'佐'));
+  api_.LsaFreeMemory(names);
+  api_.LsaFreeMemory(domains);
+  api_.LsaClose(policy);
+  api_.LocalFree(bytes);
+}
+
+using ShownNames = std::vector<std::pair<std::u16string, std::u16string>>;  // SID text, name
+
+// A kind of accounts.tsv and the names the program shows for some SIDs with it; both made only
+// when the case runs, since some are large.
+struct AccountFileCase {
+  std::string label;
+  std::function<void(const std::filesystem::path& file)> lay;  // puts the file in place
+  std::function<ShownNames()> shown;
+};
+
+void PrintTo(const AccountFileCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+void WriteFile(const std::filesystem::path& file, const std::string& content) {
+  std::ofstream(file, std::ios::binary) << content;
+}
+
+std::function<void(const std::filesystem::path&)> Content(std::function<std::string()> make) {
+  return [make = std::move(make)](const std::filesystem::path& file) { WriteFile(file, make()); };
+}
+
+std::function<ShownNames()> Shows(ShownNames shown) {
+  return [shown = std::move(shown)] { return shown; };
+}
+
+// The line naming S-1-5-21-10-20-30-<rid> DESK-07\<name>, its SID padded with leading zeros to
+// make the line `length` bytes long before its line feed, CR included.
+std::string LineOfLength(size_t length, std::string_view rid, std::string_view name) {
+  const std::string head = "S-1-5-21-10-20-30-";
+  const std::string tail = std::string(rid) + "\tDESK-07\t" + std::string(name) + "\t1\r";
+  return head + std::string(length - head.size() - tail.size(), '0') + tail;
+}
+
+constexpr size_t Bound = posix::MaxAccountLineLength;
+constexpr int ManyLines = 20000;  // some 780 KB: lines cross the ends of several reads
+
+std::string ManyValidLines() {
+  std::string lines;
+  for (int i = 0; i < ManyLines; ++i) {
+    lines += "S-1-5-21-10-20-30-" + std::to_string(1000 + i) + "\tDESK-07\tuser" +
+             std::to_string(i) + "\t1\n";
+  }
+  return lines;
+}
+
+// The names of those lines' accounts, which a usable file gives, or their SID texts.
+ShownNames ManyShown(bool usable) {
+  ShownNames shown{{u"S-1-5-18", usable ? u"NT AUTHORITY\\SYSTEM" : u"S-1-5-18"}};
+  for (int i = 0; i < ManyLines; ++i) {
+    std::u16string sid = Utf8ToUtf16("S-1-5-21-10-20-30-" + std::to_string(1000 + i));
+    shown.emplace_back(sid, usable ? Utf8ToUtf16("DESK-07\\user" + std::to_string(i)) : sid);
+  }
+  return shown;
+}
+
+// An unusable file: every SID, a well-known one too, is shown as its text.
+ShownNames AllAsText() {
+  return {{u"S-1-5-18", u"S-1-5-18"}, {u"S-1-5-21-10-20-30-1001", u"S-1-5-21-10-20-30-1001"}};
+}
+
+class AccountFileTest : public PosixAccountApiTest,
+                        public ::testing::WithParamInterface<AccountFileCase> {};
+
+TEST_P(AccountFileTest, NamesAreShownAsTheFileAllows) {
+  ASSERT_NO_FATAL_FAILURE(GetParam().lay(directory_.Path() / "accounts.tsv"));
+  for (const auto& [sid, shown] : GetParam().shown()) {
+    SCOPED_TRACE(Utf16ToUtf8(sid));
+    std::u16string name = sid;  // as the program shows a SID it cannot name
+    try {
+      name = ResolveAccountName(api_, sid);
+    } catch (const AccountLookupFailure&) {
+    }
+    ASSERT_EQ(name, shown);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, AccountFileTest,
+    ::testing::Values(
+        AccountFileCase{
+            "Directory",
+            [](const std::filesystem::path& file) { std::filesystem::create_directory(file); },
+            AllAsText},
+        // Opening it for reading must not wait for a writer.
+        AccountFileCase{
+            "Fifo",
+            [](const std::filesystem::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); },
+            AllAsText},
+        AccountFileCase{"LinkToDevZero",
+                        [](const std::filesystem::path& file) {
+                          std::filesystem::create_symlink("/dev/zero", file);
+                        },
+                        AllAsText},
+        // Like no file: the well-known accounts only.
+        AccountFileCase{"LinkToNothing",
+                        [](const std::filesystem::path& file) {
+                          std::filesystem::create_symlink(file.parent_path() / "gone.tsv", file);
+                        },
+                        Shows({{u"S-1-5-18", u"NT AUTHORITY\\SYSTEM"},
+                               {u"S-1-5-21-10-20-30-1001", u"S-1-5-21-10-20-30-1001"}})},
+        AccountFileCase{"LineAtTheBoundAfterAByteOrderMark", Content([] {
+                          return "\xEF\xBB\xBF" + LineOfLength(Bound, "1001", "mika") + "\n" +
+                                 "S-1-5-21-10-20-30-1002\tDESK-07\ttomas\t1\n";
+                        }),
+                        Shows({{u"S-1-5-18", u"NT AUTHORITY\\SYSTEM"},
+                               {u"S-1-5-21-10-20-30-1001", u"DESK-07\\mika"},
+                               {u"S-1-5-21-10-20-30-1002", u"DESK-07\\tomas"}})},
+        AccountFileCase{"LastLineAtTheBoundWithoutLineFeed", Content([] {
+                          return "S-1-5-21-10-20-30-1002\tDESK-07\ttomas\t1\n" +
+                                 LineOfLength(Bound, "1001", "mika");
+                        }),
+                        Shows({{u"S-1-5-21-10-20-30-1001", u"DESK-07\\mika"},
+                               {u"S-1-5-21-10-20-30-1002", u"DESK-07\\tomas"}})},
+        AccountFileCase{"LineOneByteOverTheBound", Content([] {
+                          return "S-1-5-21-10-20-30-1001\tDESK-07\tmika\t1\n" +
+                                 LineOfLength(Bound + 1, "1002", "tomas") + "\n";
+                        }),
+                        AllAsText},
+        AccountFileCase{"LastLineOneByteOverTheBoundWithoutLineFeed", Content([] {
+                          return "S-1-5-21-10-20-30-1001\tDESK-07\tmika\t1\n" +
+                                 LineOfLength(Bound + 1, "1002", "tomas");
+                        }),
+                        AllAsText},
+        AccountFileCase{"CommentLineOneByteOverTheBound", Content([] {
+                          return "S-1-5-21-10-20-30-1001\tDESK-07\tmika\t1\n#" +
+                                 std::string(Bound, '-') + "\n";
+                        }),
+                        AllAsText},
+        AccountFileCase{"ManyValidLines", Content(ManyValidLines), [] { return ManyShown(true); }},
+        AccountFileCase{"InvalidLineAfterManyValidOnes", Content([] {
+                          return ManyValidLines() + "S-1-5-21-10-20-30-99999\tDESK-07\tlate\t12\n";
+                        }),
+                        [] { return ManyShown(false); }}),
+    [](const ::testing::TestParamInfo<AccountFileCase>& info) { return info.param.label; });
 
 TEST_F(PosixAccountApiTest, MapsStatusesToWindowsErrors) {
   const std::pair<NtStatus, uint32_t> cases[] = {

@@ -1,0 +1,759 @@
+// The whole program over the scripted fakes on a small good log, once as it is and then once
+// for every failure that a platform call of the good run can give: the n-th call of each kind,
+// for every n up to the good run's count, with each error code its contract names and one it
+// does not. Every run must end by the rules:
+//   - exit 0 with the good run's output, or with exactly what the program's own rules give
+//     for a failure it absorbs (a name that stays the SID's text, a culture or zone that falls
+//     back, a colour or a write that is dropped);
+//   - exit 1 only for access denied or log not found: the red line and nothing else;
+//   - exit 2 with one "Error: " line on standard error and nothing on standard output, except
+//     where the output itself is what failed (what went out before the failing write stays)
+//     or the failing call comes after the output is complete (the closing read of the table);
+//   - every handle, policy and buffer given back, as the fakes see it.
+// The output a failure should give is worked out here from the log and the rules, not by the
+// program's own code.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Program.h"
+#include "fakes/FakeAccountApi.h"
+#include "fakes/FakeConsoleApi.h"
+#include "fakes/FakeEventLogApi.h"
+#include "fakes/FakeLocaleApi.h"
+#include "platform/DateTime.h"
+#include "platform/Utf.h"
+
+namespace zandrel {
+namespace {
+
+// --- The good log --------------------------------------------------------------------------
+
+constexpr char16_t kAlice[] = u"S-1-5-21-1-2-3-1001";
+constexpr char16_t kBob[] = u"S-1-5-21-1-2-3-1002";
+constexpr char16_t kUnmapped[] = u"S-1-5-21-9-9-9-500";  // LSA cannot name it
+
+struct LogEvent {
+  int64_t utcSeconds;  // since 2025-03-01 00:00 UTC
+  uint16_t id;
+  const char16_t* sid;
+};
+
+constexpr int64_t At(int day, int hour, int minute, int second) {
+  return (((day - 1) * 24 + hour) * 60 + minute) * 60 + second;
+}
+
+// The zone is nine hours ahead of UTC: the first event is on the local 11th, the last two on
+// the 12th, so the table has a day change.
+const LogEvent kLog[] = {
+    {At(10, 23, 30, 0), 7001, kAlice}, {At(11, 0, 15, 0), 7001, kBob},
+    {At(11, 8, 45, 30), 7002, kAlice}, {At(11, 9, 0, 0), 7002, kUnmapped},
+    {At(11, 10, 5, 0), 7002, kBob},    {At(12, 0, 2, 11), 7001, kAlice},
+    {At(12, 3, 10, 0), 7002, kAlice},
+};
+constexpr int kZoneMinutes = 9 * 60;
+
+std::string MappedName(const char16_t* sid) {
+  if (std::u16string_view(sid) == kAlice) return "DESK-01\\alice";
+  if (std::u16string_view(sid) == kBob) return "DESK-01\\bob";
+  return Utf16ToUtf8(sid);
+}
+
+// A Finnish-like culture: "." for both separators and Finnish day names, so that falling
+// back to the invariant culture shows in the table and in the CSV form.
+CultureData UserCulture() {
+  CultureData data;
+  data.name = u"fi-FI";
+  data.shortDatePattern = u"d.M.yyyy";
+  data.longTimePattern = u"H.mm.ss";
+  data.abbreviatedDayNames = {u"su", u"ma", u"ti", u"ke", u"to", u"pe", u"la"};
+  return data;
+}
+
+// --- One run -------------------------------------------------------------------------------
+
+// The three forms, and the table once more on a console whose code page is not UTF-8, so
+// that the conversion of the output is a call of the run as well.
+enum class Form { Table, Csv, Json, AnsiTable };
+constexpr std::array kForms = {Form::Table, Form::Csv, Form::Json, Form::AnsiTable};
+
+const char* NameOf(Form form) {
+  switch (form) {
+    case Form::Table:
+      return "Table";
+    case Form::Csv:
+      return "Csv";
+    case Form::Json:
+      return "Json";
+    case Form::AnsiTable:
+      return "AnsiTable";
+  }
+  return "?";
+}
+
+bool IsTable(Form form) {
+  return form == Form::Table || form == Form::AnsiTable;
+}
+
+class FixedIdentity : public IdentityApi {
+ public:
+  VersionMetadata ReadVersionMetadata() override {
+    return {u"Zandrel", std::array<uint16_t, 4>{26, 6, 13, 0}, u"Ostrelle"};
+  }
+};
+
+struct ProgramRun {
+  explicit ProgramRun(Form form) : form(form) {
+    if (form == Form::AnsiTable) console.SetOutputCodePage(1252);
+    console.SetInput("\r\n");
+    locale.culture = UserCulture();
+    locale.uiLanguage = u"ja-JP";
+    locale.offsetAt = FakeLocaleApi::FixedOffset(kZoneMinutes);
+    const int64_t march1 = DateTime::FromParts(2025, 3, 1, 0, 0, 0, 0, DateTimeKind::Utc).Ticks();
+    for (const LogEvent& e : kLog) {
+      const int64_t ticks = march1 + e.utcSeconds * DateTime::TicksPerSecond;
+      eventLog.AddEvents({{static_cast<uint64_t>(ticks - 504911232000000000), e.id, e.sid}});
+    }
+    accounts.AddAccount(kAlice, u"DESK-01", u"alice");
+    accounts.AddAccount(kBob, u"DESK-01", u"bob");
+  }
+
+  void Go() {
+    std::vector<std::u16string> arguments;
+    if (form == Form::Csv) arguments = {u"--csv"};
+    if (form == Form::Json) arguments = {u"--json"};
+    const PlatformApis apis{console, locale, eventLog, accounts, identity};
+    exitCode = Program::Main(arguments, apis);
+  }
+
+  Form form;
+  FakeConsoleApi console;
+  FakeLocaleApi locale;
+  FakeEventLogApi eventLog;
+  FakeAccountApi accounts;
+  FixedIdentity identity;
+  int exitCode = -1;
+};
+
+// --- The calls swept -----------------------------------------------------------------------
+
+enum class Api { EventLog, Accounts, Console, Locale };
+
+const char* NameOf(Api api) {
+  switch (api) {
+    case Api::EventLog:
+      return "EventLog";
+    case Api::Accounts:
+      return "Accounts";
+    case Api::Console:
+      return "Console";
+    case Api::Locale:
+      return "Locale";
+  }
+  return "?";
+}
+
+struct SweptCall {
+  Api api;
+  const char* name;  // as the fake records it
+  int call;          // the fake's Call
+  std::vector<uint32_t> codes;
+};
+
+// The failure table's codes (access denied, log not found, invalid data, cancelled, reading
+// failure, provider disabled) and 31, which it does not name.
+const std::vector<uint32_t> kEventLogCodes = {5,     2,    3,    15002, 15007, 15027, 15028, 13,
+                                              15005, 1223, 1818, 15011, 15012, 15037, 31};
+
+std::vector<uint32_t> With(std::vector<uint32_t> codes, uint32_t more) {
+  codes.push_back(more);
+  return codes;
+}
+
+template <typename Call>
+SweptCall Swept(Api api, const char* name, Call call, std::vector<uint32_t> codes) {
+  return {api, name, static_cast<int>(call), std::move(codes)};
+}
+
+std::vector<SweptCall> SweptCalls(Form form) {
+  using E = FakeEventLogApi::Call;
+  using A = FakeAccountApi::Call;
+  using C = FakeConsoleApi::Call;
+  using L = FakeLocaleApi::Call;
+  std::vector<SweptCall> calls = {
+      Swept(Api::EventLog, "EvtQuery", E::EvtQuery, kEventLogCodes),
+      // 259 ends the results.
+      Swept(Api::EventLog, "EvtNext", E::EvtNext, With(kEventLogCodes, 259)),
+      Swept(Api::EventLog, "EvtCreateRenderContext", E::EvtCreateRenderContext, kEventLogCodes),
+      // 122 is the size call's expected answer, not a failure.
+      Swept(Api::EventLog, "EvtRenderSize", E::EvtRenderSize, kEventLogCodes),
+      Swept(Api::EventLog, "EvtRenderFill", E::EvtRenderFill, With(kEventLogCodes, 122)),
+      Swept(Api::EventLog, "EvtClose", E::EvtClose, {6, 31}),
+      Swept(Api::EventLog, "LocalAlloc", E::LocalAlloc, {8, 87}),
+      Swept(Api::EventLog, "LocalFree", E::LocalFree, {6}),
+      Swept(Api::Accounts, "ConvertStringSidToSidW", A::ConvertStringSidToSidW, {1337, 8, 87}),
+      Swept(Api::Accounts, "LsaOpenPolicy", A::LsaOpenPolicy,
+            {0xC0000022, 0xC0000017, 0xC000009A, 0xC0000001}),
+      Swept(Api::Accounts, "LsaLookupSids", A::LsaLookupSids,
+            {0x107, 0xC0000073, 0xC0000017, 0xC000009A, 0xC0000022, 0xC0000001}),
+      Swept(Api::Accounts, "LsaFreeMemory", A::LsaFreeMemory, {0xC0000008}),
+      Swept(Api::Accounts, "LsaClose", A::LsaClose, {0xC0000008}),
+      Swept(Api::Accounts, "LocalFree", A::LocalFree, {6}),
+      // 0: no such handle (NULL); 6 and 5: INVALID_HANDLE_VALUE.
+      Swept(Api::Console, "GetStdHandle", C::GetStdHandle, {6, 0, 5}),
+      Swept(Api::Console, "GetConsoleOutputCP", C::GetConsoleOutputCP, {0}),
+      // 109, 232 and 233: the pipe is closed; 112: the disk is full.
+      Swept(Api::Console, "WriteFile", C::WriteFile, {109, 232, 233, 112}),
+      Swept(Api::Locale, "UserCulture", L::UserCulture, {0}),
+      Swept(Api::Locale, "UtcOffsetAt", L::UtcOffsetAt, {0}),
+  };
+  if (IsTable(form)) {
+    calls.push_back(Swept(Api::Console, "ReadFile", C::ReadFile, {109, 232, 5}));
+    calls.push_back(
+        Swept(Api::Console, "GetConsoleScreenBufferInfo", C::GetConsoleScreenBufferInfo, {6, 5}));
+    calls.push_back(
+        Swept(Api::Console, "SetConsoleTextAttribute", C::SetConsoleTextAttribute, {6, 5}));
+    calls.push_back(Swept(Api::Locale, "PreferredUiLanguage", L::PreferredUiLanguage, {0}));
+  }
+  if (form == Form::AnsiTable) {
+    calls.push_back(Swept(Api::Console, "WideCharToMultiByte", C::WideCharToMultiByte, {87, 1113}));
+  }
+  return calls;
+}
+
+// Calls that have no failure to give: the last error, the translation of a status, the clock.
+const std::set<std::string> kCannotFail = {"Console.GetLastError", "Accounts.LsaNtStatusToWinError",
+                                           "Locale.UtcNowTicks"};
+
+int CountOf(const ProgramRun& run, const SweptCall& c) {
+  switch (c.api) {
+    case Api::EventLog:
+      return run.eventLog.CallCount(static_cast<FakeEventLogApi::Call>(c.call));
+    case Api::Accounts:
+      return run.accounts.CallCount(static_cast<FakeAccountApi::Call>(c.call));
+    case Api::Console:
+      return run.console.CallCount(static_cast<FakeConsoleApi::Call>(c.call));
+    case Api::Locale:
+      switch (static_cast<FakeLocaleApi::Call>(c.call)) {
+        case FakeLocaleApi::Call::UserCulture:
+          return run.locale.userCultureCalls;
+        case FakeLocaleApi::Call::PreferredUiLanguage:
+          return run.locale.uiLanguageCalls;
+        case FakeLocaleApi::Call::UtcOffsetAt:
+          return run.locale.offsetCalls;
+      }
+  }
+  return 0;
+}
+
+void Fail(ProgramRun& run, const SweptCall& c, int n, uint32_t code) {
+  switch (c.api) {
+    case Api::EventLog:
+      run.eventLog.Fail(static_cast<FakeEventLogApi::Call>(c.call), code, n);
+      break;
+    case Api::Accounts:
+      run.accounts.FailNthCall(static_cast<FakeAccountApi::Call>(c.call), n, code);
+      break;
+    case Api::Console:
+      run.console.FailNthCall(static_cast<FakeConsoleApi::Call>(c.call), n, code);
+      break;
+    case Api::Locale:
+      run.locale.FailNthCall(static_cast<FakeLocaleApi::Call>(c.call), n);
+      break;
+  }
+}
+
+// The calls a run made, as "Api.Name".
+std::set<std::string> CallsMade(const ProgramRun& run) {
+  std::set<std::string> made;
+  auto name = [](const std::string& call) { return call.substr(0, call.find('(')); };
+  for (const std::string& call : run.eventLog.calls) {
+    std::string n = name(call);
+    if (n == "EvtRender") n = call.ends_with(", NULL)") ? "EvtRenderSize" : "EvtRenderFill";
+    made.insert("EventLog." + n);
+  }
+  for (const std::string& call : run.accounts.calls) made.insert("Accounts." + name(call));
+  for (const std::string& call : run.console.Calls()) made.insert("Console." + name(call));
+  if (run.locale.userCultureCalls > 0) made.insert("Locale.UserCulture");
+  if (run.locale.uiLanguageCalls > 0) made.insert("Locale.PreferredUiLanguage");
+  if (run.locale.utcNowCalls > 0) made.insert("Locale.UtcNowTicks");
+  if (run.locale.offsetCalls > 0) made.insert("Locale.UtcOffsetAt");
+  return made;
+}
+
+// --- What the rules give -------------------------------------------------------------------
+
+// How a run that absorbs a failure differs from the good run.
+struct Absorbed {
+  bool invariantCulture = false;  // the user's culture could not be read
+  bool englishTexts = false;      // the user-interface language could not be read
+  int utcEvent = -1;              // this event's time could not be made local: shown as UTC
+  int sidTextEvent = -1;          // this event's account lookup failed: the SID's text
+  bool noEvents = false;          // the log ended at once
+};
+
+std::string Two(int64_t value) {
+  return std::string(1, static_cast<char>('0' + value / 10)) + static_cast<char>('0' + value % 10);
+}
+
+struct Row {
+  int64_t localSeconds;  // since 2025-03-01 00:00 local time
+  int offsetMinutes;
+  bool logon;
+  std::string user;
+  std::optional<int64_t> minutes;
+};
+
+// The rows of the log: local times, names, and each logoff paired with the same name's latest
+// logon by real time, in whole minutes.
+std::vector<Row> RowsOf(const Absorbed& a) {
+  std::vector<Row> rows;
+  if (a.noEvents) return rows;
+  std::map<std::string, int64_t> open;
+  for (int i = 0; i < static_cast<int>(std::size(kLog)); ++i) {
+    const LogEvent& e = kLog[i];
+    Row row;
+    row.offsetMinutes = i == a.utcEvent ? 0 : kZoneMinutes;
+    row.localSeconds = e.utcSeconds + row.offsetMinutes * 60;
+    row.logon = e.id == 7001;
+    row.user = i == a.sidTextEvent ? Utf16ToUtf8(e.sid) : MappedName(e.sid);
+    if (row.logon) {
+      open[row.user] = e.utcSeconds;
+    } else if (auto found = open.find(row.user); found != open.end()) {
+      row.minutes = (e.utcSeconds - found->second) / 60;
+      open.erase(found);
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+struct Local {
+  int64_t day, hour, minute, second, dayOfWeek;  // March; 0 = Sunday
+};
+
+Local LocalOf(int64_t seconds) {
+  const int64_t day = 1 + seconds / 86400;
+  // 2025-03-01 was a Saturday.
+  return {day, seconds % 86400 / 3600, seconds % 3600 / 60, seconds % 60, (6 + day - 1) % 7};
+}
+
+std::string Text(std::u16string_view text) {
+  return Utf16ToUtf8(text);
+}
+
+std::string TableOf(const Absorbed& a) {
+  const std::string dateSeparator = a.invariantCulture ? "/" : ".";
+  const std::string timeSeparator = a.invariantCulture ? ":" : ".";
+  const CultureData days = a.invariantCulture ? CultureData{} : UserCulture();
+  std::string out;
+  int64_t previousDay = -1;
+  for (const Row& row : RowsOf(a)) {
+    const Local t = LocalOf(row.localSeconds);
+    if (previousDay != -1 && previousDay != t.day) out += "\r\n";
+    previousDay = t.day;
+    out += row.logon ? "[attr 0B]" : "[attr 0F]";
+    out += "03" + dateSeparator + Two(t.day) + "(" + Text(days.abbreviatedDayNames[t.dayOfWeek]) +
+           ") " + Two(t.hour) + timeSeparator + Two(t.minute) + "\t" +
+           (row.logon ? "Logon " : "Logoff") + "\t" + row.user;
+    if (row.minutes) {
+      out += "\t" + std::to_string(*row.minutes / 60) + "h " + Two(*row.minutes % 60) + "m";
+    }
+    out += "\r\n[attr 07]";
+  }
+  out += "\r\nOstrelle\r\nZandrel Ver.26.6.13.0\r\n";
+  out += a.englishTexts ? "Press Enter to exit." : Text(u"Enter キーを押すと終了します。");
+  return out + "\r\n";
+}
+
+std::string CsvOf(const Absorbed& a) {
+  const std::string timeSeparator = a.invariantCulture ? ":" : ".";
+  std::string out = "Time,Action,UserName,DurationMinutes\r\n";
+  for (const Row& row : RowsOf(a)) {
+    const Local t = LocalOf(row.localSeconds);
+    out += "2025-03-" + Two(t.day) + " " + Two(t.hour) + timeSeparator + Two(t.minute) +
+           timeSeparator + Two(t.second) + "," + (row.logon ? "Logon" : "Logoff") + ",\"" +
+           row.user + "\"," + (row.minutes ? std::to_string(*row.minutes) : "") + "\r\n";
+  }
+  return out;
+}
+
+std::string JsonOf(const Absorbed& a) {
+  const std::vector<Row> rows = RowsOf(a);
+  if (rows.empty()) return "[]\r\n";
+  std::string out = "[\r\n";
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Row& row = rows[i];
+    const Local t = LocalOf(row.localSeconds);
+    std::string user;
+    for (char c : row.user) user += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    out +=
+        "  {\r\n    \"Time\": \"2025-03-" + Two(t.day) + "T" + Two(t.hour) + ":" + Two(t.minute) +
+        ":" + Two(t.second) + "+" + Two(row.offsetMinutes / 60) + ":" +
+        Two(row.offsetMinutes % 60) + "\",\r\n    \"Action\": \"" +
+        (row.logon ? "Logon" : "Logoff") + "\",\r\n    \"UserName\": \"" + user +
+        "\",\r\n    \"DurationMinutes\": " + (row.minutes ? std::to_string(*row.minutes) : "null") +
+        "\r\n  }" + (i + 1 < rows.size() ? "," : "") + "\r\n";
+  }
+  return out + "]\r\n";
+}
+
+// UTF-8 text as the fake console writes it in a code page other than UTF-8: each UTF-16 unit
+// below 0x100 as that byte, any other as '?'.
+std::string SingleBytes(const std::string& utf8) {
+  std::string bytes;
+  for (char16_t unit : Utf8ToUtf16(utf8)) {
+    bytes.push_back(unit < 0x100 ? static_cast<char>(unit) : '?');
+  }
+  return bytes;
+}
+
+std::string InCodePage(Form form, const std::string& utf8) {
+  return form == Form::AnsiTable ? SingleBytes(utf8) : utf8;
+}
+
+struct Outcome {
+  int exitCode = 0;
+  // Standard output with the colour changes, as FakeConsoleApi::Transcript shows them.
+  std::string transcript;
+  // For exit code 2: how the one line on standard error ends.
+  std::string errorEnding;
+};
+
+Outcome Output(Form form, const Absorbed& a) {
+  switch (form) {
+    case Form::Csv:
+      return {0, CsvOf(a), ""};
+    case Form::Json:
+      return {0, JsonOf(a), ""};
+    case Form::Table:
+    case Form::AnsiTable:
+      return {0, InCodePage(form, TableOf(a)), ""};
+  }
+  return {};
+}
+
+std::string WindowsError(uint32_t code) {
+  return "(Windows error " + std::to_string(code) + ")\r\n";
+}
+
+// A failure of the event log: access denied and log not found are reported in red; every other
+// code ends the run with exit code 2.
+Outcome EventLogFailure(Form form, uint32_t code) {
+  std::u16string_view line;
+  if (code == 5) {
+    line = u"エラー: アクセスが拒否されました。管理者として実行してください。";
+  } else if (code == 2 || code == 3 || code == 15002 || code == 15007 || code == 15027 ||
+             code == 15028) {
+    line = u"エラー: 指定されたイベントログが見つかりませんでした。";
+  } else {
+    return {2, "", WindowsError(code)};
+  }
+  return {1, "[attr 0C]" + InCodePage(form, Text(line)) + "\r\n[attr 07]", ""};
+}
+
+// What the good run's console showed, piece by piece, each with the index of the call that
+// made it in the good run's call list: the bytes of each write to standard output, and each
+// colour change.
+struct Piece {
+  size_t call;
+  bool isWrite;
+  std::string text;
+};
+
+std::vector<Piece> PiecesOf(const FakeConsoleApi& console) {
+  std::vector<Piece> pieces;
+  const std::string output = console.Output();
+  size_t used = 0;
+  const std::vector<std::string>& calls = console.Calls();
+  for (size_t i = 0; i < calls.size(); ++i) {
+    const std::string& call = calls[i];
+    if (call.starts_with("WriteFile(stdout, ")) {
+      const size_t size = std::stoul(call.substr(18));
+      if (size == 0) continue;
+      pieces.push_back({i, true, output.substr(used, size)});
+      used += size;
+    } else if (call.starts_with("SetConsoleTextAttribute(stdout, 0x")) {
+      pieces.push_back({i, false, "[attr " + call.substr(34, 2) + "]"});
+    }
+  }
+  return pieces;
+}
+
+template <typename Keep>
+std::string Join(const std::vector<Piece>& pieces, Keep keep) {
+  std::string text;
+  for (const Piece& piece : pieces) {
+    if (keep(piece)) text += piece.text;
+  }
+  return text;
+}
+
+// The index in the good run's console calls of the n-th call named so.
+size_t NthConsoleCall(const FakeConsoleApi& good, const std::string& name, int n) {
+  const std::vector<std::string>& calls = good.Calls();
+  for (size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i].starts_with(name + "(") && --n == 0) return i;
+  }
+  ADD_FAILURE() << "the good run has no such call";
+  return calls.size();
+}
+
+Outcome ConsoleFailure(const ProgramRun& good, const std::string& name, int n, uint32_t code) {
+  const std::vector<Piece> pieces = PiecesOf(good.console);
+  const std::vector<std::string>& calls = good.console.Calls();
+  const size_t at = NthConsoleCall(good.console, name, n);
+  const Outcome same{0, good.console.Transcript(), ""};
+  const auto all = [](const Piece&) { return true; };
+  const auto colours = [](const Piece& p) { return !p.isWrite; };
+  const auto before = [at](const Piece& p) { return p.call < at; };
+  const bool pipeClosed = code == 109 || code == 232 || code == 233;
+
+  if (name == "GetStdHandle") {
+    if (calls[at] == "GetStdHandle(-10)") return same;  // no input: nothing to wait for
+    // Standard output opens at the first write: without it every write is dropped.
+    if (calls[at + 1] == "WriteFile(stdout, 0)") return {0, Join(pieces, colours), ""};
+    // A colour call without the output handle does nothing.
+    bool dropped = false;
+    return {0,
+            Join(pieces,
+                 [&](const Piece& p) {
+                   if (dropped || p.isWrite || p.call < at) return true;
+                   dropped = true;
+                   return false;
+                 }),
+            ""};
+  }
+  if (name == "WriteFile") {
+    // A handle that refuses the opening zero-length write is treated as absent.
+    if (calls[at] == "WriteFile(stdout, 0)") return {0, Join(pieces, colours), ""};
+    if (pipeClosed) {
+      return {0, Join(pieces, [at](const Piece& p) { return p.call != at; }), ""};
+    }
+    return {2, Join(pieces, before), WindowsError(code)};
+  }
+  if (name == "WideCharToMultiByte") return {2, Join(pieces, before), WindowsError(code)};
+  if (name == "ReadFile") {
+    if (code == 109 || code == 232) return same;  // the end of input
+    return {2, Join(pieces, all), WindowsError(code)};
+  }
+  if (name == "SetConsoleTextAttribute") {
+    return {0, Join(pieces, [at](const Piece& p) { return p.call != at; }), ""};
+  }
+  if (name == "GetConsoleScreenBufferInfo") return same;  // standard error answers instead
+  if (name == "GetConsoleOutputCP") {
+    // Code page 0, the system's ANSI code page, which the fake writes one byte a unit, as it
+    // writes 1252.
+    if (good.form == Form::AnsiTable) return same;
+    std::string text;
+    for (const Piece& p : pieces) text += p.isWrite ? SingleBytes(p.text) : p.text;
+    return {0, text, ""};
+  }
+  ADD_FAILURE() << "no rule for " << name;
+  return {};
+}
+
+Outcome Expected(const ProgramRun& good, const SweptCall& c, int n, uint32_t code) {
+  const Form form = good.form;
+  const std::string name = c.name;
+  const Outcome same{0, good.console.Transcript(), ""};
+  switch (c.api) {
+    case Api::EventLog:
+      if (name == "EvtClose" || name == "LocalFree") return same;  // nothing left to do
+      if (name == "LocalAlloc") return {2, "", "Error: Out of memory\r\n"};
+      if (name == "EvtNext" && code == 259) return Output(form, {.noEvents = n == 1});
+      return EventLogFailure(form, code);
+    case Api::Accounts:
+      // Each event has its own lookup: the n-th conversion, policy or lookup is event n's.
+      if (name == "ConvertStringSidToSidW" || name == "LsaOpenPolicy" || name == "LsaLookupSids") {
+        return Output(form, {.sidTextEvent = n - 1});
+      }
+      return same;  // a release that fails: nothing left to do
+    case Api::Console:
+      return ConsoleFailure(good, name, n, code);
+    case Api::Locale:
+      if (name == "UserCulture") return Output(form, {.invariantCulture = true});
+      if (name == "PreferredUiLanguage") return Output(form, {.englishTexts = true});
+      // The first offset is now's, which only places the query window.
+      if (name == "UtcOffsetAt") return n == 1 ? same : Output(form, {.utcEvent = n - 2});
+      break;
+  }
+  ADD_FAILURE() << "no rule for " << name;
+  return {};
+}
+
+// --- Checks --------------------------------------------------------------------------------
+
+void ExpectReleased(const ProgramRun& run) {
+  EXPECT_THAT(run.eventLog.Leaks(), ::testing::IsEmpty());
+  EXPECT_THAT(run.eventLog.problems, ::testing::IsEmpty());
+  EXPECT_THAT(run.accounts.Leaks(), ::testing::IsEmpty());
+  EXPECT_THAT(run.accounts.problems, ::testing::IsEmpty());
+  // The query, once opened, is the last thing released.
+  const std::vector<std::string>& calls = run.eventLog.calls;
+  if (std::find(calls.begin(), calls.end(), "EvtClose(query1)") != calls.end()) {
+    EXPECT_EQ(calls.back(), "EvtClose(query1)");
+  }
+}
+
+void ExpectOutcome(const ProgramRun& run, const Outcome& expected) {
+  EXPECT_EQ(run.exitCode, expected.exitCode);
+  EXPECT_EQ(run.console.Transcript(), expected.transcript);
+  const std::string error = run.console.ErrorOutput();
+  if (expected.exitCode == 2) {
+    // One line, "Error: " and what failed.
+    EXPECT_TRUE(error.starts_with("Error: ")) << error;
+    EXPECT_TRUE(error.ends_with(expected.errorEnding)) << error;
+    EXPECT_EQ(error.find_first_of("\r\n"), error.size() - 2) << error;
+  } else {
+    EXPECT_EQ(error, "");
+  }
+  if (!IsTable(run.form)) {
+    EXPECT_EQ(run.console.ReadFileCalls(), 0);
+  } else if (expected.exitCode == 1) {
+    EXPECT_EQ(run.console.ReadFileCalls(), 1);  // the line read after the report
+  }
+  ExpectReleased(run);
+}
+
+// --- The tests -----------------------------------------------------------------------------
+
+const std::string kTable =
+    "[attr 0B]03.11(ti) 08.30\tLogon \tDESK-01\\alice\r\n[attr 07]"
+    "[attr 0B]03.11(ti) 09.15\tLogon \tDESK-01\\bob\r\n[attr 07]"
+    "[attr 0F]03.11(ti) 17.45\tLogoff\tDESK-01\\alice\t9h 15m\r\n[attr 07]"
+    "[attr 0F]03.11(ti) 18.00\tLogoff\tS-1-5-21-9-9-9-500\r\n[attr 07]"
+    "[attr 0F]03.11(ti) 19.05\tLogoff\tDESK-01\\bob\t9h 50m\r\n[attr 07]"
+    "\r\n"
+    "[attr 0B]03.12(ke) 09.02\tLogon \tDESK-01\\alice\r\n[attr 07]"
+    "[attr 0F]03.12(ke) 12.10\tLogoff\tDESK-01\\alice\t3h 07m\r\n[attr 07]"
+    "\r\nOstrelle\r\nZandrel Ver.26.6.13.0\r\n"
+    "Enter \xE3\x82\xAD\xE3\x83\xBC\xE3\x82\x92\xE6\x8A\xBC\xE3\x81\x99\xE3\x81\xA8\xE7\xB5\x82"
+    "\xE4\xBA\x86\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x99\xE3\x80\x82\r\n";
+
+const std::string kCsv =
+    "Time,Action,UserName,DurationMinutes\r\n"
+    "2025-03-11 08.30.00,Logon,\"DESK-01\\alice\",\r\n"
+    "2025-03-11 09.15.00,Logon,\"DESK-01\\bob\",\r\n"
+    "2025-03-11 17.45.30,Logoff,\"DESK-01\\alice\",555\r\n"
+    "2025-03-11 18.00.00,Logoff,\"S-1-5-21-9-9-9-500\",\r\n"
+    "2025-03-11 19.05.00,Logoff,\"DESK-01\\bob\",590\r\n"
+    "2025-03-12 09.02.11,Logon,\"DESK-01\\alice\",\r\n"
+    "2025-03-12 12.10.00,Logoff,\"DESK-01\\alice\",187\r\n";
+
+std::string JsonRow(const char* time, const char* action, const char* user, const char* minutes) {
+  return std::string("  {\r\n    \"Time\": \"") + time + "\",\r\n    \"Action\": \"" + action +
+         "\",\r\n    \"UserName\": \"" + user + "\",\r\n    \"DurationMinutes\": " + minutes +
+         "\r\n  }";
+}
+
+const std::string kJson =
+    "[\r\n" + JsonRow("2025-03-11T08:30:00+09:00", "Logon", "DESK-01\\\\alice", "null") + ",\r\n" +
+    JsonRow("2025-03-11T09:15:00+09:00", "Logon", "DESK-01\\\\bob", "null") + ",\r\n" +
+    JsonRow("2025-03-11T17:45:30+09:00", "Logoff", "DESK-01\\\\alice", "555") + ",\r\n" +
+    JsonRow("2025-03-11T18:00:00+09:00", "Logoff", "S-1-5-21-9-9-9-500", "null") + ",\r\n" +
+    JsonRow("2025-03-11T19:05:00+09:00", "Logoff", "DESK-01\\\\bob", "590") + ",\r\n" +
+    JsonRow("2025-03-12T09:02:11+09:00", "Logon", "DESK-01\\\\alice", "null") + ",\r\n" +
+    JsonRow("2025-03-12T12:10:00+09:00", "Logoff", "DESK-01\\\\alice", "187") + "\r\n]\r\n";
+
+std::string GoodOutput(Form form) {
+  switch (form) {
+    case Form::Table:
+      return kTable;
+    case Form::Csv:
+      return kCsv;
+    case Form::Json:
+      return kJson;
+    case Form::AnsiTable:
+      return SingleBytes(kTable);
+  }
+  return "";
+}
+
+// The good runs write what they should, release everything, and the rules above work out
+// the same output for them; every call they make is swept or has no failure to give.
+TEST(FaultSweepGoodRun, WritesTheLogAndEveryCallItMakesIsSwept) {
+  for (Form form : kForms) {
+    SCOPED_TRACE(NameOf(form));
+    ProgramRun good(form);
+    good.Go();
+    ExpectOutcome(good, {0, GoodOutput(form), ""});
+    EXPECT_EQ(Output(form, {}).transcript, GoodOutput(form));
+
+    std::set<std::string> swept;
+    for (const SweptCall& c : SweptCalls(form)) {
+      swept.insert(std::string(NameOf(c.api)) + "." + c.name);
+      EXPECT_GT(CountOf(good, c), 0) << c.name << " is not a call of this run";
+    }
+    for (const std::string& call : CallsMade(good)) {
+      EXPECT_TRUE(swept.contains(call) || kCannotFail.contains(call)) << call << " is not swept";
+    }
+  }
+}
+
+// Windows errors in decimal, NTSTATUS values in hexadecimal.
+std::string CodeText(uint32_t code) {
+  if (code <= 0xFFFF) return std::to_string(code);
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", code);
+  return text;
+}
+
+struct SweepCase {
+  Form form;
+  SweptCall call;
+};
+
+void PrintTo(const SweepCase& c, std::ostream* out) {
+  *out << NameOf(c.form) << " " << NameOf(c.call.api) << "." << c.call.name;
+}
+
+class FaultSweep : public ::testing::TestWithParam<SweepCase> {};
+
+// Fails the n-th call for every n the good run reaches, with every code.
+TEST_P(FaultSweep, EveryFailureEndsByTheRules) {
+  const Form form = GetParam().form;
+  const SweptCall& call = GetParam().call;
+  ProgramRun good(form);
+  good.Go();
+  const int count = CountOf(good, call);
+  ASSERT_GT(count, 0) << "the good run makes no such call";
+  for (int n = 1; n <= count; ++n) {
+    for (uint32_t code : call.codes) {
+      SCOPED_TRACE(std::string(NameOf(form)) + ": " + call.name + " call " + std::to_string(n) +
+                   " of " + std::to_string(count) + " fails with " + CodeText(code));
+      ProgramRun run(form);
+      Fail(run, call, n, code);
+      run.Go();
+      ExpectOutcome(run, Expected(good, call, n, code));
+    }
+  }
+}
+
+std::vector<SweepCase> AllCases() {
+  std::vector<SweepCase> cases;
+  for (Form form : kForms) {
+    for (const SweptCall& call : SweptCalls(form)) cases.push_back({form, call});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, FaultSweep, ::testing::ValuesIn(AllCases()),
+                         [](const ::testing::TestParamInfo<SweepCase>& info) {
+                           return std::string(NameOf(info.param.form)) + "_" +
+                                  NameOf(info.param.call.api) + "_" + info.param.call.name;
+                         });
+
+}  // namespace
+}  // namespace zandrel
