@@ -1,10 +1,12 @@
 #include "platform/posix/EventLogReader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
 
 #include "platform/posix/EventLogDirectory.h"
+#include "platform/posix/XmlReferences.h"
 #include "platform/runtime/Utf.h"
 
 namespace zandrel::posix {
@@ -15,9 +17,7 @@ constexpr uint32_t ErrorAccessDenied = 5;
 constexpr uint32_t ErrorInvalidData = 13;
 constexpr uint32_t ErrorChannelNotFound = 15007;
 
-// The buffer's first size; it doubles only while an event fills more than half of it, so that
-// every read still takes at least half of it.
-constexpr size_t InitialBufferSize = 1 << 16;
+constexpr std::string_view Doctype = "<!DOCTYPE";
 
 bool IsFileName(std::u16string_view channel) {
   return !channel.empty() && channel != u"." && channel != u".." &&
@@ -30,6 +30,15 @@ bool IsSpace(int c) {
 
 bool IsNameEnd(int c) {
   return c < 0 || IsSpace(c) || c == '/' || c == '>';
+}
+
+// Characters of XML names, every one outside ASCII taken as a letter.
+bool IsNameStart(int c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
+}
+
+bool IsNameChar(int c) {
+  return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
 
 }  // namespace
@@ -52,6 +61,8 @@ void EventLogReader::Invalid() {
   throw Failure{ErrorInvalidData};
 }
 
+// The buffer doubles only while an element fills more than half of it, so that every read still
+// takes at least half of it.
 bool EventLogReader::More() {
   if (ended_) return false;
   if (begin_ > 0) {
@@ -104,28 +115,118 @@ size_t EventLogReader::Find(size_t from, std::string_view needle) {
   }
 }
 
-size_t EventLogReader::SkipMarkup(bool doctypeAllowed) {
-  // At "<?" or "<!".
-  if (At(1) == '?') return Find(2, "?>") + 2;
-  if (At(2) == '-' && At(3) == '-') return Find(4, "-->") + 3;
-  static constexpr std::string_view Doctype = "<!DOCTYPE";
-  for (size_t i = 2; i < Doctype.size(); ++i) {
-    if (At(i) != Doctype[i]) Invalid();
+bool EventLogReader::StartsWith(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (At(i) != static_cast<unsigned char>(text[i])) return false;
   }
-  if (!doctypeAllowed) Invalid();
-  // Up to the '>' that is outside quotes and the internal subset.
-  bool subset = false;
-  for (size_t i = Doctype.size();; ++i) {
-    int c = At(i);
-    if (c < 0) Invalid();
+  return true;
+}
+
+size_t EventLogReader::SkipWhile(bool (*accept)(int)) {
+  size_t count = 0;
+  for (;;) {
+    const char* text = Data();
+    const size_t available = Available();
+    size_t i = 0;
+    while (i < available && accept(static_cast<unsigned char>(text[i]))) ++i;
+    begin_ += i;
+    count += i;
+    if (i < available || !More()) return count;
+  }
+}
+
+void EventLogReader::SkipPast(std::string_view end) {
+  for (;;) {
+    std::string_view text(Data(), Available());
+    size_t found = text.find(end);
+    if (found != std::string_view::npos) {
+      begin_ += found + end.size();
+      return;
+    }
+    // Only what may be the start of `end` stays.
+    begin_ += text.size() - std::min(text.size(), end.size() - 1);
+    if (!More()) Invalid();
+  }
+}
+
+void EventLogReader::SkipLiteral() {
+  const int quote = At(0);
+  if (quote != '"' && quote != '\'') Invalid();
+  ++begin_;
+  const char end = static_cast<char>(quote);
+  SkipPast(std::string_view(&end, 1));
+}
+
+void EventLogReader::SkipDoctype() {
+  // At "<!DOCTYPE": the root's name, an optional external identifier, an optional internal
+  // subset, '>'.
+  begin_ += Doctype.size();
+  if (SkipWhile(IsSpace) == 0 || !IsNameStart(At(0))) Invalid();
+  SkipWhile(IsNameChar);
+  if (SkipWhile(IsSpace) > 0 && (StartsWith("SYSTEM") || StartsWith("PUBLIC"))) {
+    const bool publicId = At(0) == 'P';
+    begin_ += 6;
+    if (SkipWhile(IsSpace) == 0) Invalid();
+    SkipLiteral();
+    if (publicId) {
+      if (SkipWhile(IsSpace) == 0) Invalid();
+      SkipLiteral();
+    }
+    SkipWhile(IsSpace);
+  }
+  if (At(0) == '[') {
+    ++begin_;
+    SkipInternalSubset();
+    SkipWhile(IsSpace);
+  }
+  if (At(0) != '>') Invalid();
+  ++begin_;
+}
+
+void EventLogReader::SkipInternalSubset() {
+  // Up to its ']'. No declaration is applied, so those that could change what the events say are
+  // refused: entities, attribute defaults (a namespace declaration among them), and references
+  // to parameter entities, which could bring in either.
+  for (;;) {
+    SkipWhile(IsSpace);
+    const int c = At(0);
+    if (c == ']') {
+      ++begin_;
+      return;
+    }
+    if (c != '<') Invalid();
+    if (At(1) == '?') {
+      begin_ += 2;
+      SkipPast("?>");
+    } else if (StartsWith("<!--")) {
+      begin_ += 4;
+      SkipPast("-->");
+    } else if (StartsWith("<!ELEMENT")) {
+      begin_ += 9;
+      SkipDeclaration();
+    } else if (StartsWith("<!NOTATION")) {
+      begin_ += 10;
+      SkipDeclaration();
+    } else {
+      Invalid();
+    }
+  }
+}
+
+void EventLogReader::SkipDeclaration() {
+  if (!IsSpace(At(0))) Invalid();
+  for (;;) {
+    const int c = At(0);
+    if (c == '>') {
+      ++begin_;
+      return;
+    }
     if (c == '"' || c == '\'') {
-      i = Find(i + 1, std::string_view(reinterpret_cast<const char*>(&c), 1));
-    } else if (c == '[') {
-      subset = true;
-    } else if (c == ']') {
-      subset = false;
-    } else if (c == '>' && !subset) {
-      return i + 1;
+      SkipLiteral();
+    } else if (c < 0 || c == '<' || c == '%') {
+      Invalid();
+    } else {
+      ++begin_;
     }
   }
 }
@@ -172,9 +273,12 @@ size_t EventLogReader::ElementLength() {
 }
 
 void EventLogReader::Parse(const char* text, size_t length) {
-  // In place: an event's text is read only once, so the parser may write into it.
+  if (!HasOnlyPredefinedReferences(std::string_view(text, length))) Invalid();
+  // In place: an event's text is read only once, so the parser may write into it. Text of white
+  // space alone is kept, since it can be part of a value split by a comment.
   pugi::xml_parse_result result = document_.load_buffer_inplace(
-      const_cast<char*>(text), length, pugi::parse_default, pugi::encoding_utf8);
+      const_cast<char*>(text), length, pugi::parse_default | pugi::parse_ws_pcdata,
+      pugi::encoding_utf8);
   if (result.status == pugi::status_out_of_memory) throw std::bad_alloc();
   if (result.status != pugi::status_ok) Invalid();
 }
@@ -187,12 +291,15 @@ void EventLogReader::EnterFirstElement() {
   if (!empty) tag.insert(length - 1, "/");
   Parse(tag.data(), tag.size());
   pugi::xml_node element = document_.first_child();
-  if (IsEventSchemaElement(element, "Event")) {
+  NamespaceScope scope;
+  scope.Enter(element, nullptr);
+  if (IsEventSchemaElement(element, "Event", scope)) {
     level_ = Level::Events;
     return;
   }
   rootName_ = element.name();
-  outerScope_ = NamespaceDeclarations(element);
+  rootScope_.Enter(element, nullptr);
+  rootScope_.KeepText();
   level_ = empty ? Level::Epilog : Level::Root;
   begin_ += length;
 }
@@ -203,19 +310,19 @@ void EventLogReader::ReadRootEnd() {
   for (char c : rootName_) {
     if (At(i++) != static_cast<unsigned char>(c)) Invalid();
   }
-  while (IsSpace(At(i))) ++i;
-  if (At(i) != '>') Invalid();
-  begin_ += i + 1;
+  begin_ += i;
+  SkipWhile(IsSpace);
+  if (At(0) != '>') Invalid();
+  ++begin_;
   level_ = Level::Epilog;
 }
 
 bool EventLogReader::Next(LoggedEvent& event) {
   event_ = {};
   for (;;) {
-    // Between elements only white space, comments and processing instructions may stand.
-    size_t space = 0;
-    for (int c; (c = At(space)) >= 0 && IsSpace(c);) ++space;
-    begin_ += space;
+    // Between elements only white space, comments and processing instructions may stand, and
+    // the DOCTYPE before the first; each is dropped as it is passed.
+    SkipWhile(IsSpace);
     int c = At(0);
     if (c < 0) {
       if (level_ == Level::Root) Invalid();
@@ -223,8 +330,18 @@ bool EventLogReader::Next(LoggedEvent& event) {
     }
     if (c != '<') Invalid();
     int next = At(1);
-    if (next == '?' || (next == '!' && At(2) != '[')) {
-      begin_ += SkipMarkup(level_ == Level::Prolog);
+    if (next == '?') {
+      begin_ += 2;
+      SkipPast("?>");
+      continue;
+    }
+    if (StartsWith("<!--")) {
+      begin_ += 4;
+      SkipPast("-->");
+      continue;
+    }
+    if (level_ == Level::Prolog && StartsWith(Doctype)) {
+      SkipDoctype();
       continue;
     }
     if (next == '/') {
@@ -242,8 +359,9 @@ bool EventLogReader::Next(LoggedEvent& event) {
     Parse(Data(), length);
     begin_ += length;
     pugi::xml_node element = document_.first_child();
-    if (!IsEventSchemaElement(element, "Event", outerScope_) ||
-        !ReadSystemValues(element, outerScope_, event.system)) {
+    eventScope_.Enter(element, &rootScope_);
+    if (!IsEventSchemaElement(element, "Event", eventScope_) ||
+        !ReadSystemValues(element, eventScope_, event.system)) {
       Invalid();
     }
     event_ = element;
@@ -252,7 +370,7 @@ bool EventLogReader::Next(LoggedEvent& event) {
 }
 
 void EventLogReader::ReadUserValues(std::vector<EventValue>& values) const {
-  posix::ReadUserValues(event_, outerScope_, values);
+  posix::ReadUserValues(event_, eventScope_, values);
 }
 
 }  // namespace zandrel::posix

@@ -34,6 +34,11 @@ class EventLogReader {
   // The user values of the event that Next gave last.
   void ReadUserValues(std::vector<EventValue>& values) const;
 
+  // The read buffer's first size, and its size now: it grows only for an element (an event, or
+  // the root's start tag) too large for it, never for what lies between events.
+  static constexpr size_t InitialBufferSize = 1 << 16;
+  size_t BufferSize() const { return capacity_; }
+
  private:
   enum class Level { Prolog, Events, Root, Epilog };
 
@@ -47,8 +52,21 @@ class EventLogReader {
   int At(size_t index);
   // Index of the first occurrence of `needle` at or after `from`; throws at the end.
   size_t Find(size_t from, std::string_view needle);
-  // Length of the markup (comment, processing instruction, declaration) at the start.
-  size_t SkipMarkup(bool doctypeAllowed);
+  // Whether the unread text starts with `text`.
+  bool StartsWith(std::string_view text);
+
+  // Stepping over text that is not kept, each dropping from the buffer what it has passed.
+  // The characters that `accept` takes; gives how many.
+  size_t SkipWhile(bool (*accept)(int));
+  // Through the first occurrence of `end`; throws at the end of the file.
+  void SkipPast(std::string_view end);
+  // A literal in quotes, either kind.
+  void SkipLiteral();
+  // The DOCTYPE declaration at the start, refused where what it declares could change the events.
+  void SkipDoctype();
+  void SkipInternalSubset();
+  // A markup declaration from after its keyword up to its '>'.
+  void SkipDeclaration();
   // Index just past the '>' of the tag that starts at `at`.
   size_t TagEnd(size_t at);
   // Length of the element at the start, its end tag included.
@@ -68,7 +86,8 @@ class EventLogReader {
   bool ended_ = false;
   Level level_ = Level::Prolog;
   std::string rootName_;
-  NamespaceScope outerScope_;  // the root's namespace declarations
+  NamespaceScope rootScope_;   // the root's namespace declarations: none in a raw export
+  NamespaceScope eventScope_;  // the scope inside event_
   pugi::xml_document document_;
   pugi::xml_node event_;
 };

@@ -1,5 +1,6 @@
 #include "platform/posix/EventXml.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -18,36 +19,40 @@ namespace {
 constexpr std::string_view EventNamespace = "http://schemas.microsoft.com/win/2004/08/events/event";
 constexpr std::string_view Xmlns = "xmlns";
 
+// The prefix of an element's name (empty when it has none), and its local name.
+std::string_view Prefix(std::string_view name) {
+  size_t colon = name.find(':');
+  return colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
+}
+
 std::string_view LocalName(std::string_view name) {
   size_t colon = name.find(':');
   return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
-// Whether the attribute name declares the namespace of the prefix ("" for the default one).
-bool Declares(std::string_view attribute, std::string_view prefix) {
-  if (attribute.substr(0, Xmlns.size()) != Xmlns) return false;
-  attribute.remove_prefix(Xmlns.size());
-  if (prefix.empty()) return attribute.empty();
-  return attribute.size() == prefix.size() + 1 && attribute[0] == ':' &&
-         attribute.substr(1) == prefix;
+bool InEventNamespace(pugi::xml_node element, const NamespaceScope& scope) {
+  return scope.Namespace(Prefix(element.name())) == EventNamespace;
 }
 
-// The namespace of the element's name: the nearest declaration of its prefix, in the element,
-// its ancestors, then the outer scope.
-std::string_view NamespaceOf(pugi::xml_node node, const NamespaceScope& outer) {
-  std::string_view name = node.name();
-  size_t colon = name.find(':');
-  std::string_view prefix =
-      colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
-  for (pugi::xml_node scope = node; scope; scope = scope.parent()) {
-    for (pugi::xml_attribute attribute : scope.attributes()) {
-      if (Declares(attribute.name(), prefix)) return attribute.value();
-    }
+bool IsText(pugi::xml_node node) {
+  return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
+
+// The element's character data: its text and CDATA children in order, across the comments and
+// processing instructions that the parser leaves out. Mostly there is one such child, whose text
+// is given as it stands; more are joined in `joined`.
+std::string_view CharacterData(pugi::xml_node element, std::string& joined) {
+  pugi::xml_node text = element.first_child();
+  while (text && !IsText(text)) text = text.next_sibling();
+  if (!text) return {};
+  pugi::xml_node more = text.next_sibling();
+  while (more && !IsText(more)) more = more.next_sibling();
+  if (!more) return text.value();
+  joined = text.value();
+  for (; more; more = more.next_sibling()) {
+    if (IsText(more)) joined += more.value();
   }
-  for (const auto& [attribute, value] : outer) {
-    if (Declares(attribute, prefix)) return value;
-  }
-  return {};
+  return joined;
 }
 
 std::string_view Trimmed(std::string_view text) {
@@ -166,9 +171,9 @@ constexpr const char* SystemElements[] = {
 };
 constexpr size_t SystemElementCount = std::size(SystemElements);
 
-size_t SystemElementIndex(const char* element) {
+size_t SystemElementIndex(std::string_view element) {
   for (size_t i = 0; i < SystemElementCount; ++i) {
-    if (std::strcmp(SystemElements[i], element) == 0) return i;
+    if (SystemElements[i] == element) return i;
   }
   return SystemElementCount;
 }
@@ -201,13 +206,14 @@ pugi::xml_node NextElementSibling(pugi::xml_node node) {
 // The leaves below `top` (itself, when it has no child element) in document order. Walks the
 // tree through its links, so any depth takes no stack.
 void CollectLeaves(pugi::xml_node top, std::vector<EventValue>& values) {
+  std::string joined;
   pugi::xml_node node = top;
   for (;;) {
     if (pugi::xml_node child = FirstElementChild(node)) {
       node = child;
       continue;
     }
-    values.push_back(UserValue(node.child_value()));
+    values.push_back(UserValue(CharacterData(node, joined)));
     for (;;) {
       if (node == top) return;
       if (pugi::xml_node sibling = NextElementSibling(node)) {
@@ -219,76 +225,131 @@ void CollectLeaves(pugi::xml_node top, std::vector<EventValue>& values) {
   }
 }
 
-pugi::xml_node Child(pugi::xml_node parent, const char* localName, const NamespaceScope& outer) {
-  for (pugi::xml_node child : parent.children()) {
-    if (IsEventSchemaElement(child, localName, outer)) return child;
+// The first child of `parent` (inside `scope`) that is the event schema's element with the local
+// name; `childScope` becomes the scope inside it.
+pugi::xml_node Child(pugi::xml_node parent, const NamespaceScope& scope, const char* localName,
+                     NamespaceScope& childScope) {
+  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+    if (child.type() != pugi::node_element || LocalName(child.name()) != localName) continue;
+    childScope.Enter(child, &scope);
+    if (InEventNamespace(child, childScope)) return child;
   }
   return {};
 }
 
 }  // namespace
 
-NamespaceScope NamespaceDeclarations(pugi::xml_node element) {
-  NamespaceScope declarations;
-  for (pugi::xml_attribute attribute : element.attributes()) {
-    std::string_view name = attribute.name();
-    if (name == Xmlns || name.substr(0, Xmlns.size() + 1) == "xmlns:") {
-      declarations.emplace_back(name, attribute.value());
+void NamespaceScope::Enter(pugi::xml_node element, const NamespaceScope* outer) {
+  outer_ = outer;
+  own_.clear();
+  text_.reset();
+  for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+       attribute = attribute.next_attribute()) {
+    const char* name = attribute.name();
+    if (std::strncmp(name, Xmlns.data(), Xmlns.size()) != 0) continue;
+    const char* rest = name + Xmlns.size();
+    if (*rest == '\0') {
+      own_.push_back({{}, attribute.value()});
+    } else if (*rest == ':' && rest[1] != '\0') {
+      own_.push_back({rest + 1, attribute.value()});
     }
   }
-  return declarations;
+  if (own_.size() > 1) {
+    std::stable_sort(own_.begin(), own_.end(), [](const Declaration& a, const Declaration& b) {
+      return a.prefix < b.prefix;
+    });
+  }
 }
 
-bool IsEventSchemaElement(pugi::xml_node node, const char* localName, const NamespaceScope& outer) {
+void NamespaceScope::KeepText() {
+  size_t size = 0;
+  for (const Declaration& declaration : own_) {
+    size += declaration.prefix.size() + declaration.name.size();
+  }
+  auto text = std::make_unique<char[]>(size);
+  char* out = text.get();
+  auto keep = [&out](std::string_view& view) {
+    if (!view.empty()) std::memcpy(out, view.data(), view.size());
+    view = std::string_view(out, view.size());
+    out += view.size();
+  };
+  for (Declaration& declaration : own_) {
+    keep(declaration.prefix);
+    keep(declaration.name);
+  }
+  text_ = std::move(text);
+}
+
+std::string_view NamespaceScope::Namespace(std::string_view prefix) const {
+  for (const NamespaceScope* scope = this; scope != nullptr; scope = scope->outer_) {
+    const std::vector<Declaration>& own = scope->own_;
+    auto found = std::lower_bound(own.begin(), own.end(), prefix,
+                                  [](const Declaration& declaration, std::string_view key) {
+                                    return declaration.prefix < key;
+                                  });
+    if (found != own.end() && found->prefix == prefix) return found->name;
+  }
+  return {};
+}
+
+bool IsEventSchemaElement(pugi::xml_node node, const char* localName, const NamespaceScope& scope) {
   return node.type() == pugi::node_element && LocalName(node.name()) == localName &&
-         NamespaceOf(node, outer) == EventNamespace;
+         InEventNamespace(node, scope);
 }
 
-bool ReadSystemValues(pugi::xml_node event, const NamespaceScope& outer,
+bool ReadSystemValues(pugi::xml_node event, const NamespaceScope& scope,
                       std::array<EventValue, SystemValueCount>& values) {
-  pugi::xml_node system = Child(event, "System", outer);
+  NamespaceScope systemScope;
+  pugi::xml_node system = Child(event, scope, "System", systemScope);
   if (!system) return false;
 
   // The first child of each name counts.
   pugi::xml_node elements[SystemElementCount];
-  for (pugi::xml_node child : system.children()) {
+  NamespaceScope childScope;
+  for (pugi::xml_node child = system.first_child(); child; child = child.next_sibling()) {
     if (child.type() != pugi::node_element) continue;
-    std::string_view name = child.name();
-    size_t colon = name.find(':');
-    size_t index = SystemElementIndex(colon == std::string_view::npos ? child.name()
-                                                                      : child.name() + colon + 1);
-    if (index < SystemElementCount && !elements[index] &&
-        NamespaceOf(child, outer) == EventNamespace) {
-      elements[index] = child;
+    size_t index = SystemElementIndex(LocalName(child.name()));
+    if (index < SystemElementCount && !elements[index]) {
+      childScope.Enter(child, &systemScope);
+      if (InEventNamespace(child, childScope)) elements[index] = child;
     }
   }
 
+  std::string joined;
   for (size_t i = 0; i < SystemValueCount; ++i) {
     const SystemValueSource& source = SystemValueSources[i];
     EventValue& value = values[i];
     value.type = EvtVarTypeNull;
     pugi::xml_node element = elements[SystemElementIndex(source.element)];
     if (!element) continue;
-    const char* text = element.child_value();
+    std::string_view text;
     if (source.attribute) {
       pugi::xml_attribute attribute = element.attribute(source.attribute);
       if (!attribute) continue;
       text = attribute.value();
+    } else {
+      text = CharacterData(element, joined);
     }
     if (!ReadValue(text, source.type, value)) return false;
   }
   return true;
 }
 
-void ReadUserValues(pugi::xml_node event, const NamespaceScope& outer,
+void ReadUserValues(pugi::xml_node event, const NamespaceScope& scope,
                     std::vector<EventValue>& values) {
   values.clear();
-  if (pugi::xml_node eventData = Child(event, "EventData", outer)) {
-    for (pugi::xml_node data : eventData.children()) {
-      if (IsEventSchemaElement(data, "Data", outer))
-        values.push_back(UserValue(data.child_value()));
+  NamespaceScope holderScope;
+  if (pugi::xml_node eventData = Child(event, scope, "EventData", holderScope)) {
+    NamespaceScope dataScope;
+    std::string joined;
+    for (pugi::xml_node data = eventData.first_child(); data; data = data.next_sibling()) {
+      if (data.type() != pugi::node_element || LocalName(data.name()) != "Data") continue;
+      dataScope.Enter(data, &holderScope);
+      if (InEventNamespace(data, dataScope)) {
+        values.push_back(UserValue(CharacterData(data, joined)));
+      }
     }
-  } else if (pugi::xml_node userData = Child(event, "UserData", outer)) {
+  } else if (pugi::xml_node userData = Child(event, scope, "UserData", holderScope)) {
     for (pugi::xml_node child : userData.children()) {
       if (child.type() == pugi::node_element) CollectLeaves(child, values);
     }
