@@ -15,10 +15,10 @@
 #include "logon_source/AccountLookupFailure.h"
 #include "logon_source/ResolveAccountName.h"
 #include "logon_source/SecurityIdentifier.h"
-#include "logon_source/SidText.h"
-#include "platform/Utf.h"
+#include "logon_source/SidToText.h"
 #include "platform/posix/PosixAccountApi.h"
-#include "platform/posix/SidText.h"
+#include "platform/posix/SidFromText.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel::fuzz {
 namespace {

@@ -12,7 +12,7 @@
 #include "FuzzCheck.h"
 #include "FuzzInput.h"
 #include "fakes/TestCultures.h"
-#include "platform/Utf.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel::fuzz {
 namespace {

@@ -15,19 +15,15 @@
 #include "FuzzCheck.h"
 #include "FuzzInput.h"
 #include "logon_source/EventLogApi.h"
-#include "platform/Utf.h"
+#include "platform/os/WindowsError.h"
 #include "platform/posix/EventQueryText.h"
 #include "platform/posix/LoggedEvent.h"
 #include "platform/posix/PosixEventLogApi.h"
-#include "platform/posix/SidText.h"
+#include "platform/posix/SidFromText.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel::fuzz {
 namespace {
-
-constexpr uint32_t ErrorInvalidHandle = 6;
-constexpr uint32_t ErrorInsufficientBuffer = 122;
-constexpr uint32_t ErrorNoMoreItems = 259;
-constexpr uint32_t ErrorInvalidQuery = 15001;
 
 // The type each system value has when it is present, in EVT_SYSTEM_PROPERTY_ID order.
 constexpr uint32_t SystemTypes[posix::SystemValueCount] = {
@@ -117,7 +113,8 @@ std::vector<posix::EventValue> Render(EventLogApi& api, EvtHandle context, EvtHa
     Require(used == 0 && count == 0, "only an empty rendering fits no buffer");
     return {};
   }
-  Require(api.GetLastError() == ErrorInsufficientBuffer, "the size call asks for a buffer");
+  Require(api.GetLastError() == WindowsError::InsufficientBuffer,
+          "the size call asks for a buffer");
   Require(used >= count * sizeof(EvtVariant), "the size holds the variants");
   void* buffer = api.LocalAlloc(LmemFixed, used);
   Require(buffer != nullptr, "the render buffer is allocated");
@@ -152,7 +149,7 @@ Reading Read(const std::u16string* query, uint32_t flags, uint32_t batch) {
   const EvtHandle results =
       api.EvtQuery(nullptr, u"System", query == nullptr ? nullptr : query->c_str(), flags);
   if (results == nullptr) {
-    Require(api.GetLastError() != 0 && api.GetLastError() != ErrorNoMoreItems,
+    Require(api.GetLastError() != 0 && api.GetLastError() != WindowsError::NoMoreItems,
             "a failing EvtQuery tells why");
     return Reading{{}, api.GetLastError()};
   }
@@ -186,14 +183,14 @@ Reading Read(const std::u16string* query, uint32_t flags, uint32_t batch) {
       }
       reading.events.push_back(std::move(event));
       Require(api.EvtClose(handles[i]), "an event handle closes");
-      Require(!api.EvtClose(handles[i]) && api.GetLastError() == ErrorInvalidHandle,
+      Require(!api.EvtClose(handles[i]) && api.GetLastError() == WindowsError::InvalidHandle,
               "a closed event handle does not close again");
     }
   }
-  if (reading.end == ErrorNoMoreItems) {
+  if (reading.end == WindowsError::NoMoreItems) {
     uint32_t returned = 0;
     Require(!api.EvtNext(results, batch, handles.data(), Infinite, 0, &returned) &&
-                api.GetLastError() == ErrorNoMoreItems,
+                api.GetLastError() == WindowsError::NoMoreItems,
             "the end of the results stays the end");
   }
   Require(api.EvtClose(system) && api.EvtClose(user) && api.EvtClose(results),
@@ -224,7 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!filter) {
     PosixEventLogApi api;
     Require(api.EvtQuery(nullptr, u"System", terminated.c_str(), EvtQueryChannelPath) == nullptr &&
-                api.GetLastError() == fuzz::ErrorInvalidQuery,
+                api.GetLastError() == WindowsError::EvtInvalidQuery,
             "a query that does not parse is refused as invalid");
     return 0;
   }
@@ -235,7 +232,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A forward reading may find a fault only on its way, a backward one before the first event.
   Require(forward.end == backward.end && forward.end == all.end,
           "every query of a log ends in the same way");
-  if (forward.end != fuzz::ErrorNoMoreItems) return 0;
+  if (forward.end != WindowsError::NoMoreItems) return 0;
 
   Require(backward.events.size() == forward.events.size(), "backwards gives as many events");
   for (size_t i = 0; i < forward.events.size(); ++i) {

@@ -13,7 +13,7 @@
 #include "FuzzInput.h"
 #include "JsonOutput.h"
 #include "fakes/FakeConsoleApi.h"
-#include "platform/Console.h"
+#include "platform/console/Console.h"
 #include "report/json/StrictJsonParser.h"
 
 namespace zandrel::fuzz {

@@ -10,10 +10,11 @@
 
 #include "FuzzCheck.h"
 #include "logon_source/SecurityIdentifier.h"
-#include "logon_source/SidText.h"
-#include "platform/Utf.h"
+#include "logon_source/SidToText.h"
+#include "platform/os/WindowsError.h"
 #include "platform/posix/PosixAccountApi.h"
-#include "platform/posix/SidText.h"
+#include "platform/posix/SidFromText.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel::fuzz {
 namespace {
@@ -106,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             "ConvertStringSidToSidW gives the parse's bytes");
     accounts.LocalFree(converted);
   } else {
-    Require(accounts.GetLastError() == 1337, "a refused SID text is ERROR_INVALID_SID");
+    Require(accounts.GetLastError() == WindowsError::InvalidSid,
+            "a refused SID text is ERROR_INVALID_SID");
   }
 
   if (!bytes) return 0;

@@ -17,12 +17,12 @@
 #include "ProgramIdentity.h"
 #include "Resources/AppStrings.h"
 #include "fakes/FakeConsoleApi.h"
-#include "platform/LocaleServices.h"
-#include "platform/Utf.h"
+#include "platform/culture/LocaleServices.h"
 #include "platform/posix/BuildIdentityApi.h"
 #include "platform/posix/PosixAccountApi.h"
 #include "platform/posix/PosixEventLogApi.h"
 #include "platform/posix/PosixLocaleApi.h"
+#include "platform/runtime/Utf.h"
 #include "report/json/StrictJsonParser.h"
 
 namespace zandrel::fuzz {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/CultureInfo.h"
+#include "platform/culture/CultureInfo.h"
 
 namespace zandrel {
 

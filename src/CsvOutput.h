@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Console.h"
-#include "platform/CultureInfo.h"
+#include "platform/console/Console.h"
+#include "platform/culture/CultureInfo.h"
 #include "report/SessionEventList.h"
 
 namespace zandrel {

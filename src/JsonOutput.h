@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Console.h"
+#include "platform/console/Console.h"
 #include "report/SessionEventList.h"
 
 namespace zandrel {

@@ -5,9 +5,9 @@
 
 #include "logon_source/AccountApi.h"
 #include "logon_source/EventLogApi.h"
-#include "platform/ConsoleApi.h"
-#include "platform/IdentityApi.h"
-#include "platform/LocaleApi.h"
+#include "platform/os/ConsoleApi.h"
+#include "platform/os/IdentityApi.h"
+#include "platform/os/LocaleApi.h"
 
 namespace zandrel {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/IdentityApi.h"
+#include "platform/os/IdentityApi.h"
 
 namespace zandrel {
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "ProgramIdentity.h"
-#include "platform/Console.h"
-#include "platform/CultureInfo.h"
-#include "platform/LocaleServices.h"
+#include "platform/console/Console.h"
+#include "platform/culture/CultureInfo.h"
+#include "platform/culture/LocaleServices.h"
 #include "report/SessionEventList.h"
 
 namespace zandrel {

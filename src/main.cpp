@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Program.h"
-#include "platform/SystemPlatform.h"
+#include "platform/os/SystemPlatform.h"
 
 #ifdef _WIN32
 int wmain(int argc, wchar_t** argv) {
@@ -14,7 +14,7 @@ int wmain(int argc, wchar_t** argv) {
   return zandrel::Program::Main(arguments, platform.Apis());
 }
 #else
-#include "platform/Utf.h"
+#include "platform/runtime/Utf.h"
 
 int main(int argc, char** argv) {
   std::vector<std::u16string> arguments;

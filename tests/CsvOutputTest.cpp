@@ -8,11 +8,11 @@
 
 #include "CsvOutput.h"
 #include "fakes/FakeConsoleApi.h"
-#include "platform/Console.h"
-#include "platform/CultureData.h"
-#include "platform/CultureInfo.h"
-#include "platform/DateTime.h"
-#include "platform/Failures.h"
+#include "platform/console/Console.h"
+#include "platform/culture/CultureData.h"
+#include "platform/culture/CultureInfo.h"
+#include "platform/culture/DateTime.h"
+#include "platform/runtime/Failures.h"
 #include "report/SessionEvent.h"
 #include "report/SessionEventList.h"
 

@@ -32,8 +32,9 @@
 #include "fakes/FakeConsoleApi.h"
 #include "fakes/FakeEventLogApi.h"
 #include "fakes/FakeLocaleApi.h"
-#include "platform/DateTime.h"
-#include "platform/Utf.h"
+#include "logon_source/FileTime.h"
+#include "platform/culture/DateTime.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel {
 namespace {
@@ -123,7 +124,7 @@ struct ProgramRun {
     const int64_t march1 = DateTime::FromParts(2025, 3, 1, 0, 0, 0, 0, DateTimeKind::Utc).Ticks();
     for (const LogEvent& e : kLog) {
       const int64_t ticks = march1 + e.utcSeconds * DateTime::TicksPerSecond;
-      eventLog.AddEvents({{static_cast<uint64_t>(ticks - 504911232000000000), e.id, e.sid}});
+      eventLog.AddEvents({{static_cast<uint64_t>(ticks - FileTimeOriginTicks), e.id, e.sid}});
     }
     accounts.AddAccount(kAlice, u"DESK-01", u"alice");
     accounts.AddAccount(kBob, u"DESK-01", u"bob");
@@ -444,7 +445,7 @@ Outcome Output(Form form, const Absorbed& a) {
   return {};
 }
 
-std::string WindowsError(uint32_t code) {
+std::string WindowsErrorLine(uint32_t code) {
   return "(Windows error " + std::to_string(code) + ")\r\n";
 }
 
@@ -458,7 +459,7 @@ Outcome EventLogFailure(Form form, uint32_t code) {
              code == 15028) {
     line = u"エラー: 指定されたイベントログが見つかりませんでした。";
   } else {
-    return {2, "", WindowsError(code)};
+    return {2, "", WindowsErrorLine(code)};
   }
   return {1, "[attr 0C]" + InCodePage(form, Text(line)) + "\r\n[attr 07]", ""};
 }
@@ -541,12 +542,12 @@ Outcome ConsoleFailure(const ProgramRun& good, const std::string& name, int n, u
     if (pipeClosed) {
       return {0, Join(pieces, [at](const Piece& p) { return p.call != at; }), ""};
     }
-    return {2, Join(pieces, before), WindowsError(code)};
+    return {2, Join(pieces, before), WindowsErrorLine(code)};
   }
-  if (name == "WideCharToMultiByte") return {2, Join(pieces, before), WindowsError(code)};
+  if (name == "WideCharToMultiByte") return {2, Join(pieces, before), WindowsErrorLine(code)};
   if (name == "ReadFile") {
     if (code == 109 || code == 232) return same;  // the end of input
-    return {2, Join(pieces, all), WindowsError(code)};
+    return {2, Join(pieces, all), WindowsErrorLine(code)};
   }
   if (name == "SetConsoleTextAttribute") {
     return {0, Join(pieces, [at](const Piece& p) { return p.call != at; }), ""};

@@ -10,8 +10,8 @@
 
 #include "JsonOutput.h"
 #include "fakes/FakeConsoleApi.h"
-#include "platform/Console.h"
-#include "platform/DateTime.h"
+#include "platform/console/Console.h"
+#include "platform/culture/DateTime.h"
 #include "report/SessionEvent.h"
 #include "report/SessionEventList.h"
 #include "report/json/StrictJsonParser.h"

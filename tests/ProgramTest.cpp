@@ -8,6 +8,7 @@
 #include "fakes/FakeConsoleApi.h"
 #include "fakes/FakeEventLogApi.h"
 #include "fakes/FakeLocaleApi.h"
+#include "logon_source/FileTime.h"
 
 namespace zandrel {
 namespace {
@@ -21,7 +22,7 @@ class FakeIdentityApi : public IdentityApi {
 
 uint64_t FileTime(int y, int mo, int d, int h, int mi, int s) {
   return static_cast<uint64_t>(
-      DateTime::FromParts(y, mo, d, h, mi, s, 0, DateTimeKind::Utc).Ticks() - 504911232000000000);
+      DateTime::FromParts(y, mo, d, h, mi, s, 0, DateTimeKind::Utc).Ticks() - FileTimeOriginTicks);
 }
 
 const char kHelp[] =

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/LocaleServices.h"
+#include "platform/culture/LocaleServices.h"
 
 namespace zandrel {
 

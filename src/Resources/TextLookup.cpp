@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/CultureInfo.h"
+#include "platform/culture/CultureInfo.h"
 
 namespace zandrel {
 

@@ -46,6 +46,10 @@ constexpr NtStatus StatusNoneMapped = 0xC0000073;
 constexpr NtStatus StatusAccessDenied = 0xC0000022;
 constexpr NtStatus StatusNoMemory = 0xC0000017;
 constexpr NtStatus StatusInsufficientResources = 0xC000009A;
+constexpr NtStatus StatusInvalidHandle = 0xC0000008;
+constexpr NtStatus StatusInvalidParameter = 0xC000000D;
+constexpr NtStatus StatusInvalidSid = 0xC0000078;
+constexpr NtStatus StatusInternalDbCorruption = 0xC00000E4;
 
 // The advapi32 calls of the account lookup, one to one. A SID is its byte form: revision,
 // sub-authority count, the 48-bit authority big-endian, then the sub-authorities as

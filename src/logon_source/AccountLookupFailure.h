@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Failures.h"
+#include "platform/runtime/Failures.h"
 
 namespace zandrel {
 
@@ -12,7 +12,7 @@ namespace zandrel {
 class AccountLookupFailure : public Failure {
  public:
   AccountLookupFailure(const std::string& what, uint32_t code)
-      : Failure(what + " (Windows error " + std::to_string(code) + ")"), code_(code) {}
+      : Failure(WithWindowsError(what, code)), code_(code) {}
   uint32_t Code() const { return code_; }
 
  private:

@@ -3,17 +3,24 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Failures.h"
+#include "platform/runtime/Failures.h"
 
 namespace zandrel {
 
 // Failures of the event log, sorted by the Windows error code of the failing call.
 class EventLogFailure : public Failure {
  public:
-  enum class Kind { AccessDenied, LogNotFound, InvalidData, Cancelled, ReadingFailure,
-                    ProviderDisabled, Generic };
+  enum class Kind {
+    AccessDenied,
+    LogNotFound,
+    InvalidData,
+    Cancelled,
+    ReadingFailure,
+    ProviderDisabled,
+    Generic
+  };
   EventLogFailure(Kind kind, uint32_t code, const std::string& what)
-      : Failure(what + " (Windows error " + std::to_string(code) + ")"), kind_(kind), code_(code) {}
+      : Failure(WithWindowsError(what, code)), kind_(kind), code_(code) {}
   Kind GetKind() const { return kind_; }
   uint32_t Code() const { return code_; }
 

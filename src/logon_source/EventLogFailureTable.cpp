@@ -1,29 +1,31 @@
 #include "logon_source/EventLogFailureTable.h"
 
+#include "platform/os/WindowsError.h"
+
 namespace zandrel {
 
 EventLogFailure::Kind EventLogFailureKind(uint32_t code) {
   using Kind = EventLogFailure::Kind;
   switch (code) {
-    case 5:  // ERROR_ACCESS_DENIED
+    case WindowsError::AccessDenied:
       return Kind::AccessDenied;
-    case 2:      // ERROR_FILE_NOT_FOUND
-    case 3:      // ERROR_PATH_NOT_FOUND
-    case 15002:  // ERROR_EVT_PUBLISHER_METADATA_NOT_FOUND
-    case 15007:  // ERROR_EVT_CHANNEL_NOT_FOUND
-    case 15027:  // ERROR_EVT_MESSAGE_NOT_FOUND
-    case 15028:  // ERROR_EVT_MESSAGE_ID_NOT_FOUND
+    case WindowsError::FileNotFound:
+    case WindowsError::PathNotFound:
+    case WindowsError::EvtPublisherMetadataNotFound:
+    case WindowsError::EvtChannelNotFound:
+    case WindowsError::EvtMessageNotFound:
+    case WindowsError::EvtMessageIdNotFound:
       return Kind::LogNotFound;
-    case 13:     // ERROR_INVALID_DATA
-    case 15005:  // ERROR_EVT_INVALID_EVENT_DATA
+    case WindowsError::InvalidData:
+    case WindowsError::EvtInvalidEventData:
       return Kind::InvalidData;
-    case 1223:  // ERROR_CANCELLED
-    case 1818:  // RPC_S_CALL_CANCELLED
+    case WindowsError::Cancelled:
+    case WindowsError::RpcCallCancelled:
       return Kind::Cancelled;
-    case 15011:  // ERROR_EVT_QUERY_RESULT_STALE
-    case 15012:  // ERROR_EVT_QUERY_RESULT_INVALID_POSITION
+    case WindowsError::EvtQueryResultStale:
+    case WindowsError::EvtQueryResultInvalidPosition:
       return Kind::ReadingFailure;
-    case 15037:  // ERROR_EVT_PUBLISHER_DISABLED
+    case WindowsError::EvtPublisherDisabled:
       return Kind::ProviderDisabled;
     default:
       return Kind::Generic;

@@ -3,12 +3,11 @@
 #include <new>
 
 #include "logon_source/EventLogFailureTable.h"
+#include "platform/os/WindowsError.h"
 
 namespace zandrel {
 
 namespace {
-
-constexpr uint32_t kErrorInsufficientBuffer = 122;
 
 class LocalBuffer {
  public:
@@ -34,7 +33,7 @@ void RenderEventValues(EventLogApi& api, RenderContextKind kind, EvtHandle event
   api.SetLastError(0);
   if (!api.EvtRender(context, event, EvtRenderEventValues, 0, nullptr, &size, &count)) {
     const uint32_t error = api.GetLastError();
-    if (error != kErrorInsufficientBuffer) ThrowEventLogFailure(error, "EvtRender failed");
+    if (error != WindowsError::InsufficientBuffer) ThrowEventLogFailure(error, "EvtRender failed");
   }
 
   void* memory = api.LocalAlloc(LmemFixed, size);

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "logon_source/SidText.h"
+#include "logon_source/SidToText.h"
 
 namespace zandrel {
 

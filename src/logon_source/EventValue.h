@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "logon_source/SecurityIdentifier.h"
-#include "platform/DateTime.h"
+#include "platform/culture/DateTime.h"
 
 namespace zandrel {
 

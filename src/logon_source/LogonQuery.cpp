@@ -4,15 +4,10 @@
 #include <utility>
 
 #include "logon_source/EventLogFailureTable.h"
-#include "platform/Failures.h"
+#include "platform/os/WindowsError.h"
+#include "platform/runtime/Failures.h"
 
 namespace zandrel {
-
-namespace {
-
-constexpr uint32_t kErrorNoMoreItems = 259;
-
-}  // namespace
 
 LogonQuery LogonQuery::Open(EventLogApi& api, const LocaleServices& locale,
                             std::u16string_view channelPath, std::u16string_view queryText) {
@@ -44,7 +39,7 @@ std::optional<RawEvent> LogonQuery::NextEvent() {
       position_ = 0;
     } else {
       const uint32_t error = api_->GetLastError();
-      if (error != kErrorNoMoreItems) ThrowEventLogFailure(error, "EvtNext failed");
+      if (error != WindowsError::NoMoreItems) ThrowEventLogFailure(error, "EvtNext failed");
       count_ = 0;
       position_ = 0;
     }

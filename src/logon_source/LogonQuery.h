@@ -8,7 +8,7 @@
 #include "logon_source/EventLogApi.h"
 #include "logon_source/EventLogFailure.h"
 #include "logon_source/RawEvent.h"
-#include "platform/LocaleServices.h"
+#include "platform/culture/LocaleServices.h"
 
 namespace zandrel {
 

@@ -4,7 +4,7 @@
 
 #include "logon_source/EventRendering.h"
 #include "logon_source/UserValueDecoding.h"
-#include "platform/Failures.h"
+#include "platform/runtime/Failures.h"
 
 namespace zandrel {
 

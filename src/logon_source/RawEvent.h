@@ -7,8 +7,8 @@
 #include "logon_source/EventLogApi.h"
 #include "logon_source/EventValue.h"
 #include "logon_source/SystemValues.h"
-#include "platform/DateTime.h"
-#include "platform/LocaleServices.h"
+#include "platform/culture/DateTime.h"
+#include "platform/culture/LocaleServices.h"
 
 namespace zandrel {
 

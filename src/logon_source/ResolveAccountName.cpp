@@ -6,15 +6,12 @@
 
 #include "logon_source/AccountLookupFailure.h"
 #include "logon_source/SecurityIdentifier.h"
+#include "platform/os/WindowsError.h"
 
 namespace zandrel {
 
 namespace {
 
-constexpr uint32_t kErrorAccessDenied = 5;
-constexpr uint32_t kErrorNotEnoughMemory = 8;
-constexpr uint32_t kErrorNoneMapped = 1332;
-constexpr uint32_t kErrorInvalidSid = 1337;
 constexpr size_t kMaxAccountName = 256;
 constexpr size_t kMaxDomainName = 255;
 
@@ -26,10 +23,11 @@ bool IsAccountUse(uint32_t use) {
 [[noreturn]] void FailWithStatus(AccountApi& api, const char* call, NtStatus status) {
   switch (status) {
     case StatusAccessDenied:
-      throw AccountLookupFailure(std::string(call) + " was denied", kErrorAccessDenied);
+      throw AccountLookupFailure(std::string(call) + " was denied", WindowsError::AccessDenied);
     case StatusNoMemory:
     case StatusInsufficientResources:
-      throw AccountLookupFailure(std::string(call) + " ran out of memory", kErrorNotEnoughMemory);
+      throw AccountLookupFailure(std::string(call) + " ran out of memory",
+                                 WindowsError::NotEnoughMemory);
     default:
       throw AccountLookupFailure(std::string(call) + " failed", api.LsaNtStatusToWinError(status));
   }
@@ -53,7 +51,8 @@ struct LsaResources {
 // A counted string, read by its length in bytes, not up to a terminator.
 std::u16string Counted(const LsaUnicodeString& text) {
   if (text.Buffer == nullptr) {
-    throw AccountLookupFailure("LsaLookupSids gave a name without a buffer", kErrorNoneMapped);
+    throw AccountLookupFailure("LsaLookupSids gave a name without a buffer",
+                               WindowsError::NoneMapped);
   }
   return std::u16string(text.Buffer, text.Length / 2);
 }
@@ -65,7 +64,8 @@ SecurityIdentifier ConvertSid(AccountApi& api, std::u16string_view sidText) {
     throw AccountLookupFailure("ConvertStringSidToSidW failed", api.GetLastError());
   }
   if (converted == nullptr) {
-    throw AccountLookupFailure("ConvertStringSidToSidW gave no identifier", kErrorInvalidSid);
+    throw AccountLookupFailure("ConvertStringSidToSidW gave no identifier",
+                               WindowsError::InvalidSid);
   }
   struct Freed {
     AccountApi& api;
@@ -75,7 +75,7 @@ SecurityIdentifier ConvertSid(AccountApi& api, std::u16string_view sidText) {
   const auto* bytes = static_cast<const uint8_t*>(converted);
   if (!SecurityIdentifier::IsAcceptable(bytes)) {
     throw AccountLookupFailure("ConvertStringSidToSidW gave an unsupported identifier",
-                               kErrorInvalidSid);
+                               WindowsError::InvalidSid);
   }
   return SecurityIdentifier::FromBytes(bytes);
 }
@@ -95,11 +95,12 @@ std::u16string ResolveAccountName(AccountApi& api, std::u16string_view sidText) 
   void* sids[1] = {sidBytes.data()};
   status = api.LsaLookupSids(lsa.policy, 1, sids, &lsa.domains, &lsa.names);
   if (status == StatusSomeNotMapped || status == StatusNoneMapped) {
-    throw AccountLookupFailure("The identifier is not mapped to an account", kErrorNoneMapped);
+    throw AccountLookupFailure("The identifier is not mapped to an account",
+                               WindowsError::NoneMapped);
   }
   if (status != StatusSuccess) FailWithStatus(api, "LsaLookupSids", status);
   if (lsa.names == nullptr || !IsAccountUse(lsa.names[0].Use)) {
-    throw AccountLookupFailure("The identifier names no account", kErrorNoneMapped);
+    throw AccountLookupFailure("The identifier names no account", WindowsError::NoneMapped);
   }
 
   std::vector<std::u16string> domainNames;
@@ -111,11 +112,12 @@ std::u16string ResolveAccountName(AccountApi& api, std::u16string_view sidText) 
   std::u16string account = Counted(lsa.names[0].Name);
   const int32_t index = lsa.names[0].DomainIndex;
   if (index < 0 || static_cast<size_t>(index) >= domainNames.size()) {
-    throw AccountLookupFailure("The account's domain index is out of range", kErrorNoneMapped);
+    throw AccountLookupFailure("The account's domain index is out of range",
+                               WindowsError::NoneMapped);
   }
   const std::u16string& domain = domainNames[index];
   if (account.empty() || account.size() > kMaxAccountName || domain.size() > kMaxDomainName) {
-    throw AccountLookupFailure("The account name is empty or too long", kErrorNoneMapped);
+    throw AccountLookupFailure("The account name is empty or too long", WindowsError::NoneMapped);
   }
   return domain.empty() ? account : domain + u"\\" + account;
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "logon_source/FileTime.h"
-#include "platform/Failures.h"
+#include "platform/runtime/Failures.h"
 
 namespace zandrel {
 

@@ -5,8 +5,8 @@
 #include <span>
 
 #include "logon_source/EventLogApi.h"
-#include "platform/DateTime.h"
-#include "platform/LocaleServices.h"
+#include "platform/culture/DateTime.h"
+#include "platform/culture/LocaleServices.h"
 
 namespace zandrel {
 

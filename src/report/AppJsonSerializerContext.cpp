@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/Failures.h"
+#include "platform/runtime/Failures.h"
 #include "report/json/InvalidCastError.h"
 #include "report/json/JsonSerializer.h"
 

@@ -8,7 +8,7 @@
 #include <typeindex>
 #include <vector>
 
-#include "platform/DateTime.h"
+#include "platform/culture/DateTime.h"
 #include "report/SessionEvent.h"
 #include "report/SessionEventList.h"
 #include "report/json/JsonEncodedText.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/Failures.h"
+#include "platform/runtime/Failures.h"
 
 namespace zandrel {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/DateTime.h"
+#include "platform/culture/DateTime.h"
 
 namespace zandrel {
 

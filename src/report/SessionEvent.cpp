@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "platform/RecordHash.h"
-#include "platform/StackGuard.h"
-#include "platform/TextHash.h"
+#include "platform/runtime/RecordHash.h"
+#include "platform/runtime/StackGuard.h"
+#include "platform/runtime/TextHash.h"
 
 namespace zandrel {
 

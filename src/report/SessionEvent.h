@@ -8,9 +8,9 @@
 #include <typeindex>
 #include <typeinfo>
 
-#include "platform/CultureInfo.h"
-#include "platform/DateTime.h"
-#include "platform/Object.h"
+#include "platform/culture/CultureInfo.h"
+#include "platform/culture/DateTime.h"
+#include "platform/runtime/Object.h"
 
 namespace zandrel {
 

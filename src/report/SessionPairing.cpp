@@ -17,7 +17,7 @@ constexpr int32_t kLogoff = 7002;
 // does not lengthen or shorten the stay), cut toward zero and held to the 32-bit range.
 int32_t MinutesBetween(const DateTime& logon, const DateTime& logoff) {
   const int64_t ticks = logoff.UtcTicks() - logon.UtcTicks();
-  const double minutes = static_cast<double>(ticks) / 600000000.0;
+  const double minutes = static_cast<double>(ticks) / static_cast<double>(DateTime::TicksPerMinute);
   if (minutes >= 2147483648.0) return std::numeric_limits<int32_t>::max();
   const double whole = std::trunc(minutes);
   if (whole < -2147483648.0) return std::numeric_limits<int32_t>::min();

@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "logon_source/LogonRecord.h"
-#include "platform/DateTime.h"
+#include "platform/culture/DateTime.h"
 #include "report/SessionEventList.h"
 
 namespace zandrel {

@@ -5,13 +5,13 @@
 #include <sstream>
 
 #include "fakes/FakeSid.h"
-#include "platform/Utf.h"
+#include "platform/os/WindowsError.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel {
 
 namespace {
 
-constexpr uint32_t kErrorInvalidSid = 1337;
 constexpr uint32_t kSidTypeUnknown = 8;
 
 std::string Hex(uint32_t value) {
@@ -152,7 +152,7 @@ bool FakeAccountApi::ConvertStringSidToSidW(const char16_t* text, void** sid) {
   std::optional<std::vector<uint8_t>> bytes = convertedSid;
   if (!bytes && text != nullptr) bytes = ParseFakeSid(text);
   if (!bytes) {
-    lastError_ = kErrorInvalidSid;
+    lastError_ = WindowsError::InvalidSid;
     return false;
   }
   void* memory = Allocate(Block::Kind::Sid, "sid" + std::to_string(++sids_), bytes->size());

@@ -4,14 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/Utf.h"
+#include "platform/os/WindowsError.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel {
 
 namespace {
-
-constexpr uint32_t ErrorInvalidHandle = 6;
-constexpr uint32_t ErrorInsufficientBuffer = 122;
 
 std::string Hex(uint32_t value, int digits) {
   char text[16];
@@ -26,7 +24,7 @@ int Deliver(const std::basic_string<Unit>& result, Unit* out, int outSize, uint3
   const int length = static_cast<int>(result.size());
   if (outSize == 0) return length;
   if (length > outSize) {
-    lastError = ErrorInsufficientBuffer;
+    lastError = WindowsError::InsufficientBuffer;
     return 0;
   }
   std::copy(result.begin(), result.end(), out);
@@ -41,7 +39,7 @@ FakeConsoleApi::FakeConsoleApi() {
   stdHandles_[StdErrorHandle] = ErrorHandle;
   screenBuffers_[OutputHandle] = {};
   screenBuffers_[ErrorHandle] = {};
-  screenBuffers_[InputHandle] = {0, ErrorInvalidHandle};
+  screenBuffers_[InputHandle] = {0, WindowsError::InvalidHandle};
 }
 
 void FakeConsoleApi::SetStdHandle(int32_t which, ConsoleHandle handle) {
@@ -61,7 +59,7 @@ void FakeConsoleApi::FailAttributes(ConsoleHandle handle, uint32_t error) {
 }
 
 void FakeConsoleApi::RedirectOutput() {
-  FailAttributes(OutputHandle, ErrorInvalidHandle);
+  FailAttributes(OutputHandle, WindowsError::InvalidHandle);
 }
 
 void FakeConsoleApi::SetInput(std::string bytes) {
@@ -147,7 +145,7 @@ ConsoleHandle FakeConsoleApi::GetStdHandle(int32_t which) {
   if (Fails(Call::GetStdHandle)) return lastError_ == 0 ? 0 : InvalidHandle;
   const auto found = stdHandles_.find(which);
   if (found == stdHandles_.end()) {
-    lastError_ = ErrorInvalidHandle;
+    lastError_ = WindowsError::InvalidHandle;
     return InvalidHandle;
   }
   return found->second;
@@ -185,7 +183,7 @@ bool FakeConsoleApi::WriteFile(ConsoleHandle handle, const void* bytes, uint32_t
   if (toOutput) writeSizes_.push_back(size);
   if (Fails(Call::WriteFile)) return false;
   if (!toOutput && !toError) {
-    lastError_ = ErrorInvalidHandle;
+    lastError_ = WindowsError::InvalidHandle;
     return false;
   }
   if (size > 0 && failedWriteError_ != 0) {
@@ -208,7 +206,7 @@ bool FakeConsoleApi::ReadFile(ConsoleHandle handle, void* buffer, uint32_t size,
   *read = 0;
   if (Fails(Call::ReadFile)) return false;
   if (!IsKnown(handle) || handle != stdHandles_[StdInputHandle]) {
-    lastError_ = ErrorInvalidHandle;
+    lastError_ = WindowsError::InvalidHandle;
     return false;
   }
   if (input_.empty()) return true;
@@ -226,7 +224,7 @@ bool FakeConsoleApi::GetConsoleScreenBufferInfo(ConsoleHandle handle, uint16_t* 
   if (Fails(Call::GetConsoleScreenBufferInfo)) return false;
   const auto found = screenBuffers_.find(handle);
   if (!IsKnown(handle) || found == screenBuffers_.end()) {
-    lastError_ = ErrorInvalidHandle;
+    lastError_ = WindowsError::InvalidHandle;
     return false;
   }
   if (found->second.error != 0) {
@@ -243,7 +241,7 @@ bool FakeConsoleApi::SetConsoleTextAttribute(ConsoleHandle handle, uint16_t attr
   if (Fails(Call::SetConsoleTextAttribute)) return false;
   const auto found = screenBuffers_.find(handle);
   if (!IsKnown(handle) || found == screenBuffers_.end()) {
-    lastError_ = ErrorInvalidHandle;
+    lastError_ = WindowsError::InvalidHandle;
     return false;
   }
   if (found->second.error != 0) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ConsoleApi.h"
+#include "platform/os/ConsoleApi.h"
 
 namespace zandrel {
 

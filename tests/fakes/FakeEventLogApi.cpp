@@ -3,16 +3,12 @@
 #include <cstring>
 
 #include "fakes/FakeSid.h"
-#include "platform/Utf.h"
+#include "platform/os/WindowsError.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel {
 
 namespace {
-
-constexpr uint32_t kErrorInvalidHandle = 6;
-constexpr uint32_t kErrorInvalidParameter = 87;
-constexpr uint32_t kErrorInsufficientBuffer = 122;
-constexpr uint32_t kErrorNoMoreItems = 259;
 
 std::vector<uint8_t> TextBytes(std::u16string_view text) {
   std::vector<uint8_t> bytes((text.size() + 1) * 2, 0);
@@ -273,10 +269,10 @@ bool FakeEventLogApi::EvtNext(EvtHandle resultSet, uint32_t eventsSize, EvtHandl
   Handle* query = Find(resultSet);
   if (query == nullptr || query->kind != Kind::Query || query->closes != 0) {
     problems.push_back("EvtNext on " + NameOf(resultSet));
-    return FailWith(kErrorInvalidHandle);
+    return FailWith(WindowsError::InvalidHandle);
   }
-  if (out == nullptr || returned == nullptr) return FailWith(kErrorInvalidParameter);
-  if (query->cursor >= events.size()) return FailWith(kErrorNoMoreItems);
+  if (out == nullptr || returned == nullptr) return FailWith(WindowsError::InvalidParameter);
+  if (query->cursor >= events.size()) return FailWith(WindowsError::NoMoreItems);
   uint32_t n = 0;
   while (n < eventsSize && query->cursor < events.size()) {
     const size_t index = query->cursor++;
@@ -301,7 +297,7 @@ EvtHandle FakeEventLogApi::EvtCreateRenderContext(uint32_t valuePathsCount,
   if (flags == EvtRenderContextUser) {
     return NewHandle(Kind::UserContext, "userContext" + std::to_string(++userContexts_), 0);
   }
-  FailWith(kErrorInvalidParameter);
+  FailWith(WindowsError::InvalidParameter);
   return nullptr;
 }
 
@@ -321,17 +317,17 @@ bool FakeEventLogApi::EvtRender(EvtHandle context, EvtHandle fragment, uint32_t 
   if (ctx == nullptr || (ctx->kind != Kind::SystemContext && ctx->kind != Kind::UserContext) ||
       event == nullptr || event->kind != Kind::Event || event->closes != 0) {
     problems.push_back("EvtRender on " + NameOf(context) + ", " + NameOf(fragment));
-    return FailWith(kErrorInvalidHandle);
+    return FailWith(WindowsError::InvalidHandle);
   }
   if (flags != EvtRenderEventValues || bufferUsed == nullptr || propertyCount == nullptr) {
-    return FailWith(kErrorInvalidParameter);
+    return FailWith(WindowsError::InvalidParameter);
   }
   const FakeEvent& scripted = events[event->cursor];
   const auto& values = ctx->kind == Kind::SystemContext ? scripted.system : scripted.user;
   const size_t needed = Layout(values, nullptr);
   *bufferUsed = static_cast<uint32_t>(needed);
   *propertyCount = static_cast<uint32_t>(values.size());
-  if (bufferSize < needed) return FailWith(kErrorInsufficientBuffer);
+  if (bufferSize < needed) return FailWith(WindowsError::InsufficientBuffer);
   if (!sizeCall) {
     auto it = buffers_.find(buffer);
     if (it == buffers_.end() || it->second.freed || it->second.storage.size() * 8 < bufferSize) {
@@ -347,7 +343,7 @@ bool FakeEventLogApi::EvtClose(EvtHandle object) {
   Handle* handle = Find(object);
   if (handle == nullptr) {
     problems.push_back("EvtClose of an unknown handle");
-    return FailWith(kErrorInvalidHandle);
+    return FailWith(WindowsError::InvalidHandle);
   }
   if (++handle->closes > 1) problems.push_back(handle->name + " closed twice");
   if (auto error = Scripted(Call::EvtClose)) return FailWith(*error);

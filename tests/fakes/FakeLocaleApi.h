@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/DateTime.h"
-#include "platform/LocaleApi.h"
+#include "platform/culture/DateTime.h"
+#include "platform/os/LocaleApi.h"
 
 namespace zandrel {
 

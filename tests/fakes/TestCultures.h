@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/CultureInfo.h"
+#include "platform/culture/CultureInfo.h"
 
 namespace zandrel {
 

@@ -9,8 +9,8 @@
 #include "fakes/FakeLocaleApi.h"
 #include "logon_source/FileTime.h"
 #include "logon_source/GetLogonEvents.h"
-#include "platform/Failures.h"
-#include "platform/Utf.h"
+#include "platform/runtime/Failures.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel {
 namespace {
@@ -22,7 +22,7 @@ using Call = FakeEventLogApi::Call;
 uint64_t FileTimeOf(int day, int hour, int minute) {
   return static_cast<uint64_t>(
       DateTime::FromParts(2025, 3, day, hour, minute, 0, 0, DateTimeKind::Utc).Ticks() -
-      FileTimeEpochTicks);
+      FileTimeOriginTicks);
 }
 
 const std::u16string kAlice = u"S-1-5-21-1-2-3-1001";

@@ -4,7 +4,7 @@
 #include "fakes/FakeEventLogApi.h"
 #include "fakes/FakeLocaleApi.h"
 #include "logon_source/LogonQuery.h"
-#include "platform/Failures.h"
+#include "platform/runtime/Failures.h"
 
 namespace zandrel {
 namespace {

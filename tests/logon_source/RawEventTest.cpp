@@ -9,7 +9,7 @@
 #include "logon_source/FileTime.h"
 #include "logon_source/LogonQuery.h"
 #include "logon_source/RawEvent.h"
-#include "platform/Failures.h"
+#include "platform/runtime/Failures.h"
 
 namespace zandrel {
 namespace {
@@ -21,7 +21,7 @@ using Call = FakeEventLogApi::Call;
 uint64_t FileTimeOf(int year, int month, int day, int hour, int minute) {
   return static_cast<uint64_t>(
       DateTime::FromParts(year, month, day, hour, minute, 0, 0, DateTimeKind::Utc).Ticks() -
-      FileTimeEpochTicks);
+      FileTimeOriginTicks);
 }
 
 // Nine system values, all absent but the identifier (index 2) and the creation time (8):

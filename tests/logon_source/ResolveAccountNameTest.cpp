@@ -7,7 +7,7 @@
 #include "fakes/FakeSid.h"
 #include "logon_source/AccountLookupFailure.h"
 #include "logon_source/ResolveAccountName.h"
-#include "platform/Utf.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel {
 namespace {

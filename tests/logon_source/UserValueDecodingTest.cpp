@@ -5,8 +5,8 @@
 #include "fakes/FakeSid.h"
 #include "logon_source/FileTime.h"
 #include "logon_source/UserValueDecoding.h"
-#include "platform/Failures.h"
-#include "platform/Utf.h"
+#include "platform/runtime/Failures.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel {
 namespace {
@@ -70,7 +70,7 @@ TEST(UserValueDecodingTest, NumbersAndOtherTypedValues) {
   const uint8_t binary[3] = {0x00, 0x7F, 0xFF};
   const uint64_t fileTime = static_cast<uint64_t>(
       DateTime::FromParts(2025, 3, 14, 8, 40, 1, 2, DateTimeKind::Utc).Ticks() -
-      FileTimeEpochTicks);
+      FileTimeOriginTicks);
 
   struct Row {
     EvtVariant variant;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "logon_source/LogonRecord.h"
-#include "platform/Failures.h"
+#include "platform/runtime/Failures.h"
 #include "report/AppJsonSerializerContext.h"
 #include "report/SessionEvent.h"
 #include "report/SessionEventList.h"

@@ -4,9 +4,9 @@
 
 #include "fakes/TestCultures.h"
 #include "logon_source/LogonRecord.h"
-#include "platform/Failures.h"
-#include "platform/TextHash.h"
-#include "platform/ThreadWithStack.h"
+#include "platform/runtime/Failures.h"
+#include "platform/runtime/TextHash.h"
+#include "platform/runtime/ThreadWithStack.h"
 #include "report/SessionEvent.h"
 
 namespace zandrel {

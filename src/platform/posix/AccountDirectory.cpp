@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/Utf.h"
 #include "platform/posix/EventLogDirectory.h"
-#include "platform/posix/SidText.h"
+#include "platform/posix/SidFromText.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel::posix {
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "platform/Utf.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel {
 

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <new>
 
-#include "platform/Utf.h"
 #include "platform/posix/EventLogDirectory.h"
 #include "platform/posix/XmlReferences.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel::posix {
 

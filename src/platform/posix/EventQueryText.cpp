@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Utf.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel::posix {
 

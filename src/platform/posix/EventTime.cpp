@@ -1,6 +1,6 @@
 #include "platform/posix/EventTime.h"
 
-#include "platform/DateTime.h"
+#include "platform/culture/DateTime.h"
 
 namespace zandrel::posix {
 

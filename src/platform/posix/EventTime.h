@@ -6,9 +6,6 @@
 
 namespace zandrel::posix {
 
-// 100-ns ticks between 0001-01-01 and 1601-01-01, the FILETIME origin.
-constexpr int64_t FileTimeOriginTicks = 504'911'232'000'000'000;
-
 // An instant written as Windows writes SystemTime: "yyyy-MM-ddTHH:mm:ss", optionally "." and 1 to
 // 9 fraction digits, then "Z". Gives the 100-ns ticks since 0001-01-01 UTC, the fraction cut to
 // 100 ns; none for any other text or an impossible date or time.

@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Utf.h"
+#include "logon_source/FileTime.h"
 #include "platform/posix/EventTime.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel::posix {
 

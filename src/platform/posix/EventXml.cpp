@@ -7,9 +7,10 @@
 #include <string_view>
 
 #include "logon_source/EventLogApi.h"
-#include "platform/Utf.h"
+#include "logon_source/FileTime.h"
 #include "platform/posix/EventTime.h"
-#include "platform/posix/SidText.h"
+#include "platform/posix/SidFromText.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel::posix {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/CultureData.h"
+#include "platform/culture/CultureData.h"
 
 namespace zandrel {
 

@@ -7,24 +7,16 @@
 #include <vector>
 
 #include "logon_source/SecurityIdentifier.h"
-#include "logon_source/SidText.h"
+#include "logon_source/SidToText.h"
+#include "platform/os/WindowsError.h"
 #include "platform/posix/AccountDirectory.h"
 #include "platform/posix/EventLogDirectory.h"
-#include "platform/posix/SidText.h"
+#include "platform/posix/SidFromText.h"
 #include "platform/posix/ThreadLastError.h"
 
 namespace zandrel {
 
 namespace {
-
-constexpr uint32_t ErrorInvalidParameter = 87;
-constexpr uint32_t ErrorNotEnoughMemory = 8;
-constexpr uint32_t ErrorInvalidSid = 1337;
-
-constexpr NtStatus StatusInvalidHandle = 0xC0000008;
-constexpr NtStatus StatusInvalidParameter = 0xC000000D;
-constexpr NtStatus StatusInvalidSid = 0xC0000078;
-constexpr NtStatus StatusInternalDbCorruption = 0xC00000E4;
 
 constexpr uint32_t SidTypeDomain = 3;
 constexpr uint32_t SidTypeUnknown = 8;
@@ -101,17 +93,17 @@ PosixAccountApi::~PosixAccountApi() {
 
 bool PosixAccountApi::ConvertStringSidToSidW(const char16_t* text, void** sid) {
   if (text == nullptr || sid == nullptr) {
-    posix::SetThreadLastError(ErrorInvalidParameter);
+    posix::SetThreadLastError(WindowsError::InvalidParameter);
     return false;
   }
   auto bytes = posix::ParseSidText(text);
   if (!bytes) {
-    posix::SetThreadLastError(ErrorInvalidSid);
+    posix::SetThreadLastError(WindowsError::InvalidSid);
     return false;
   }
   void* memory = std::malloc(bytes->size());
   if (memory == nullptr) {
-    posix::SetThreadLastError(ErrorNotEnoughMemory);
+    posix::SetThreadLastError(WindowsError::NotEnoughMemory);
     return false;
   }
   std::memcpy(memory, bytes->data(), bytes->size());
@@ -236,20 +228,20 @@ NtStatus PosixAccountApi::LsaLookupSids(LsaHandle policy, uint32_t count, void**
 uint32_t PosixAccountApi::LsaNtStatusToWinError(NtStatus status) {
   static constexpr std::pair<NtStatus, uint32_t> table[] = {
       {StatusSuccess, 0},
-      {StatusSomeNotMapped, 1301},          // ERROR_SOME_NOT_MAPPED
-      {StatusNoneMapped, 1332},             // ERROR_NONE_MAPPED
-      {StatusAccessDenied, 5},              // ERROR_ACCESS_DENIED
-      {StatusNoMemory, 8},                  // ERROR_NOT_ENOUGH_MEMORY
-      {StatusInsufficientResources, 1450},  // ERROR_NO_SYSTEM_RESOURCES
-      {StatusInvalidHandle, 6},             // ERROR_INVALID_HANDLE
-      {StatusInvalidParameter, 87},         // ERROR_INVALID_PARAMETER
-      {StatusInvalidSid, 1337},             // ERROR_INVALID_SID
-      {StatusInternalDbCorruption, 1358},   // ERROR_INTERNAL_DB_CORRUPTION
+      {StatusSomeNotMapped, WindowsError::SomeNotMapped},
+      {StatusNoneMapped, WindowsError::NoneMapped},
+      {StatusAccessDenied, WindowsError::AccessDenied},
+      {StatusNoMemory, WindowsError::NotEnoughMemory},
+      {StatusInsufficientResources, WindowsError::NoSystemResources},
+      {StatusInvalidHandle, WindowsError::InvalidHandle},
+      {StatusInvalidParameter, WindowsError::InvalidParameter},
+      {StatusInvalidSid, WindowsError::InvalidSid},
+      {StatusInternalDbCorruption, WindowsError::InternalDbCorruption},
   };
   for (const auto& [known, error] : table) {
     if (known == status) return error;
   }
-  return 317;  // ERROR_MR_MID_NOT_FOUND
+  return WindowsError::MrMidNotFound;
 }
 
 NtStatus PosixAccountApi::LsaFreeMemory(void* buffer) {

@@ -10,7 +10,8 @@
 #include <limits>
 #include <string>
 
-#include "platform/Utf.h"
+#include "platform/os/WindowsError.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel {
 
@@ -18,41 +19,30 @@ namespace {
 
 constexpr uint32_t Utf8CodePage = 65001;
 
-// Windows error codes.
-constexpr uint32_t ErrorGenFailure = 31;
-constexpr uint32_t ErrorAccessDenied = 5;
-constexpr uint32_t ErrorInvalidHandle = 6;
-constexpr uint32_t ErrorNotEnoughMemory = 8;
-constexpr uint32_t ErrorInvalidParameter = 87;
-constexpr uint32_t ErrorDiskFull = 112;
-constexpr uint32_t ErrorInsufficientBuffer = 122;
-constexpr uint32_t ErrorNoData = 232;
-constexpr uint32_t ErrorIoDevice = 1117;
-
-uint32_t WindowsError(int error) {
+uint32_t WindowsErrorOf(int error) {
   switch (error) {
     case EPIPE:
-      return ErrorNoData;
+      return WindowsError::NoData;
     case EBADF:
-      return ErrorInvalidHandle;
+      return WindowsError::InvalidHandle;
     case EACCES:
     case EPERM:
     case EISDIR:
-      return ErrorAccessDenied;
+      return WindowsError::AccessDenied;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return ErrorDiskFull;
+      return WindowsError::DiskFull;
     case ENOMEM:
-      return ErrorNotEnoughMemory;
+      return WindowsError::NotEnoughMemory;
     case EINVAL:
     case EFAULT:
-      return ErrorInvalidParameter;
+      return WindowsError::InvalidParameter;
     case EIO:
     case ENXIO:
-      return ErrorIoDevice;
+      return WindowsError::IoDevice;
     default:
-      return ErrorGenFailure;
+      return WindowsError::GenFailure;
   }
 }
 
@@ -66,7 +56,7 @@ int Deliver(const std::basic_string<Unit>& result, Unit* out, int outSize, uint3
   const int length = static_cast<int>(result.size());
   if (outSize == 0) return length;
   if (length > outSize) {
-    lastError = ErrorInsufficientBuffer;
+    lastError = WindowsError::InsufficientBuffer;
     return 0;
   }
   std::copy(result.begin(), result.end(), out);
@@ -101,7 +91,7 @@ ConsoleHandle PosixConsoleApi::GetStdHandle(int32_t which) {
       fd = STDERR_FILENO;
       break;
     default:
-      lastError_ = ErrorInvalidHandle;
+      lastError_ = WindowsError::InvalidHandle;
       return InvalidHandle;
   }
   return Facts(fd).open ? HandleOf(fd) : 0;
@@ -114,7 +104,7 @@ uint32_t PosixConsoleApi::GetConsoleOutputCP() {
 int PosixConsoleApi::WideCharToMultiByte(uint32_t codePage, uint32_t /*flags*/,
                                          const char16_t* text, int length, char* out, int outSize) {
   if (!IsUtf8(codePage) || text == nullptr || outSize < 0 || (outSize > 0 && out == nullptr)) {
-    lastError_ = ErrorInvalidParameter;
+    lastError_ = WindowsError::InvalidParameter;
     return 0;
   }
   // -1: the text ends at its NUL, which is converted too.
@@ -135,7 +125,7 @@ const PosixConsoleApi::DescriptorFacts& PosixConsoleApi::Facts(int fd) {
 
 int PosixConsoleApi::Descriptor(ConsoleHandle handle) {
   if (handle < HandleBias || handle - HandleBias > std::numeric_limits<int>::max()) {
-    lastError_ = ErrorInvalidHandle;
+    lastError_ = WindowsError::InvalidHandle;
     return -1;
   }
   return DescriptorOf(handle);
@@ -145,7 +135,7 @@ int PosixConsoleApi::Terminal(ConsoleHandle handle) {
   const int fd = Descriptor(handle);
   if (fd < 0) return -1;
   if (!Facts(fd).terminal) {
-    lastError_ = ErrorInvalidHandle;
+    lastError_ = WindowsError::InvalidHandle;
     return -1;
   }
   return fd;
@@ -171,8 +161,8 @@ bool PosixConsoleApi::WriteAll(int fd, const char* bytes, size_t size, uint32_t*
       const int error = errno;
       if (written != nullptr) *written = static_cast<uint32_t>(done);
       // A descriptor that is open but not for writing is a handle without write access.
-      return Fail(error == EBADF && ::fcntl(fd, F_GETFD) != -1 ? ErrorAccessDenied
-                                                               : WindowsError(error));
+      return Fail(error == EBADF && ::fcntl(fd, F_GETFD) != -1 ? WindowsError::AccessDenied
+                                                               : WindowsErrorOf(error));
     }
     done += static_cast<size_t>(n);
   }
@@ -189,8 +179,8 @@ bool PosixConsoleApi::WriteFile(ConsoleHandle handle, const void* bytes, uint32_
   // the empty write to the device, and some refuse even that (/dev/full: ENOSPC).
   if (size == 0) {
     const int flags = ::fcntl(fd, F_GETFL);
-    if (flags == -1) return Fail(ErrorInvalidHandle);
-    return (flags & O_ACCMODE) == O_RDONLY ? Fail(ErrorAccessDenied) : true;
+    if (flags == -1) return Fail(WindowsError::InvalidHandle);
+    return (flags & O_ACCMODE) == O_RDONLY ? Fail(WindowsError::AccessDenied) : true;
   }
   return WriteAll(fd, static_cast<const char*>(bytes), size, written);
 }
@@ -213,8 +203,8 @@ bool PosixConsoleApi::ReadFile(ConsoleHandle handle, void* buffer, uint32_t size
     }
     const int error = errno;
     // A descriptor that is open but not for reading is a handle without read access.
-    return Fail(error == EBADF && ::fcntl(fd, F_GETFD) != -1 ? ErrorAccessDenied
-                                                             : WindowsError(error));
+    return Fail(error == EBADF && ::fcntl(fd, F_GETFD) != -1 ? WindowsError::AccessDenied
+                                                             : WindowsErrorOf(error));
   }
 }
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <map>
 
-#include "platform/ConsoleApi.h"
+#include "platform/os/ConsoleApi.h"
 
 namespace zandrel {
 

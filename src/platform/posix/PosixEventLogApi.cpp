@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/os/WindowsError.h"
 #include "platform/posix/EventLogReader.h"
 #include "platform/posix/EventQueryText.h"
 #include "platform/posix/EventValueRenderer.h"
@@ -15,13 +16,6 @@
 namespace zandrel {
 
 namespace {
-
-constexpr uint32_t ErrorInvalidHandle = 6;
-constexpr uint32_t ErrorNotEnoughMemory = 8;
-constexpr uint32_t ErrorInvalidParameter = 87;
-constexpr uint32_t ErrorInsufficientBuffer = 122;
-constexpr uint32_t ErrorNoMoreItems = 259;
-constexpr uint32_t ErrorInvalidQuery = 15001;
 
 constexpr uint32_t EvtQueryForwardDirection = 0x100;
 constexpr uint32_t LmemZeroInit = 0x40;
@@ -103,7 +97,7 @@ Result Fail(uint32_t code, Result result) {
 
 }  // namespace
 
-struct PosixEventLogApi::Object {
+struct PosixEventLogApi::OpenObject {
   std::variant<QueryResults, EventRecord, RenderContext> value;
 };
 
@@ -116,7 +110,7 @@ Kind* PosixEventLogApi::Find(EvtHandle handle) {
   return found == handles_.end() ? nullptr : std::get_if<Kind>(&found->second->value);
 }
 
-EvtHandle PosixEventLogApi::Add(std::unique_ptr<Object> object) {
+EvtHandle PosixEventLogApi::Add(std::unique_ptr<OpenObject> object) {
   EvtHandle handle = object.get();
   handles_.emplace(handle, std::move(object));
   return handle;
@@ -132,12 +126,12 @@ EvtHandle PosixEventLogApi::EvtQuery(EvtHandle session, const char16_t* path, co
   if (session != nullptr || path == nullptr || (flags & ~knownFlags) != 0 ||
       (flags & EvtQueryChannelPath) == 0 || (flags & EvtQueryFilePath) != 0 ||
       (flags & directions) == directions) {
-    return Fail(ErrorInvalidParameter, EvtHandle{});
+    return Fail(WindowsError::InvalidParameter, EvtHandle{});
   }
   std::optional<posix::EventFilter> filter =
       query == nullptr ? posix::EventFilter([](const posix::LoggedEvent&) { return true; })
                        : posix::ParseEventQueryText(query, path);
-  if (!filter) return Fail(ErrorInvalidQuery, EvtHandle{});
+  if (!filter) return Fail(WindowsError::EvtInvalidQuery, EvtHandle{});
   std::unique_ptr<posix::EventLogReader> reader;
   if (uint32_t error = posix::EventLogReader::Open(path, reader)) return Fail(error, EvtHandle{});
 
@@ -150,16 +144,16 @@ EvtHandle PosixEventLogApi::EvtQuery(EvtHandle session, const char16_t* path, co
     return Fail(failure.error, EvtHandle{});
   }
   std::lock_guard lock(mutex_);
-  return Add(std::make_unique<Object>(Object{std::move(results)}));
+  return Add(std::make_unique<OpenObject>(OpenObject{std::move(results)}));
 }
 
 bool PosixEventLogApi::EvtNext(EvtHandle resultSet, uint32_t eventsSize, EvtHandle* events,
                                uint32_t /*timeout*/, uint32_t flags, uint32_t* returned) {
   std::lock_guard lock(mutex_);
   QueryResults* results = Find<QueryResults>(resultSet);
-  if (results == nullptr) return Fail(ErrorInvalidHandle, false);
+  if (results == nullptr) return Fail(WindowsError::InvalidHandle, false);
   if (events == nullptr || returned == nullptr || eventsSize == 0 || flags != 0) {
-    return Fail(ErrorInvalidParameter, false);
+    return Fail(WindowsError::InvalidParameter, false);
   }
   // A batch that cannot be read whole hands out nothing.
   std::vector<std::shared_ptr<const posix::LoggedEvent>> batch;
@@ -174,9 +168,9 @@ bool PosixEventLogApi::EvtNext(EvtHandle resultSet, uint32_t eventsSize, EvtHand
     return Fail(failure.error, false);
   }
   *returned = static_cast<uint32_t>(batch.size());
-  if (batch.empty()) return Fail(ErrorNoMoreItems, false);
+  if (batch.empty()) return Fail(WindowsError::NoMoreItems, false);
   for (size_t i = 0; i < batch.size(); ++i) {
-    events[i] = Add(std::make_unique<Object>(Object{EventRecord{std::move(batch[i])}}));
+    events[i] = Add(std::make_unique<OpenObject>(OpenObject{EventRecord{std::move(batch[i])}}));
   }
   return true;
 }
@@ -186,10 +180,10 @@ EvtHandle PosixEventLogApi::EvtCreateRenderContext(uint32_t valuePathsCount,
   // Contexts of chosen value paths are not served.
   if (valuePathsCount != 0 || valuePaths != nullptr ||
       (flags != EvtRenderContextSystem && flags != EvtRenderContextUser)) {
-    return Fail(ErrorInvalidParameter, EvtHandle{});
+    return Fail(WindowsError::InvalidParameter, EvtHandle{});
   }
   std::lock_guard lock(mutex_);
-  return Add(std::make_unique<Object>(Object{RenderContext{flags}}));
+  return Add(std::make_unique<OpenObject>(OpenObject{RenderContext{flags}}));
 }
 
 bool PosixEventLogApi::EvtRender(EvtHandle context, EvtHandle fragment, uint32_t flags,
@@ -198,36 +192,38 @@ bool PosixEventLogApi::EvtRender(EvtHandle context, EvtHandle fragment, uint32_t
   std::lock_guard lock(mutex_);
   RenderContext* renderContext = Find<RenderContext>(context);
   EventRecord* record = Find<EventRecord>(fragment);
-  if (renderContext == nullptr || record == nullptr) return Fail(ErrorInvalidHandle, false);
+  if (renderContext == nullptr || record == nullptr) {
+    return Fail(WindowsError::InvalidHandle, false);
+  }
   // Only values are rendered, not XML or bookmarks.
   if (flags != EvtRenderEventValues || bufferUsed == nullptr || propertyCount == nullptr ||
       (buffer == nullptr && bufferSize != 0)) {
-    return Fail(ErrorInvalidParameter, false);
+    return Fail(WindowsError::InvalidParameter, false);
   }
   const posix::LoggedEvent& event = *record->event;
   std::span<const posix::EventValue> values = renderContext->flags == EvtRenderContextSystem
                                                   ? std::span<const posix::EventValue>(event.system)
                                                   : std::span<const posix::EventValue>(event.user);
   size_t size = posix::RenderedSize(values);
-  if (size > UINT32_MAX) return Fail(ErrorNotEnoughMemory, false);
+  if (size > UINT32_MAX) return Fail(WindowsError::NotEnoughMemory, false);
   *bufferUsed = static_cast<uint32_t>(size);
   *propertyCount = static_cast<uint32_t>(values.size());
-  if (size > bufferSize) return Fail(ErrorInsufficientBuffer, false);
+  if (size > bufferSize) return Fail(WindowsError::InsufficientBuffer, false);
   if (size != 0) posix::RenderValues(values, buffer);
   return true;
 }
 
 bool PosixEventLogApi::EvtClose(EvtHandle object) {
   std::lock_guard lock(mutex_);
-  if (handles_.erase(object) == 0) return Fail(ErrorInvalidHandle, false);
+  if (handles_.erase(object) == 0) return Fail(WindowsError::InvalidHandle, false);
   return true;
 }
 
 void* PosixEventLogApi::LocalAlloc(uint32_t flags, size_t bytes) {
   // Movable memory (a handle, not a pointer) is not served.
-  if ((flags & ~LmemZeroInit) != 0) return Fail(ErrorInvalidParameter, nullptr);
+  if ((flags & ~LmemZeroInit) != 0) return Fail(WindowsError::InvalidParameter, nullptr);
   void* memory = std::malloc(bytes == 0 ? 1 : bytes);
-  if (memory == nullptr) return Fail(ErrorNotEnoughMemory, nullptr);
+  if (memory == nullptr) return Fail(WindowsError::NotEnoughMemory, nullptr);
   if (flags & LmemZeroInit) std::memset(memory, 0, bytes);
   return memory;
 }

@@ -31,15 +31,16 @@ class PosixEventLogApi : public EventLogApi {
   void SetLastError(uint32_t code) override;
 
  private:
-  struct Object;
+  // What an open handle stands for: a query's results, an event or a render context.
+  struct OpenObject;
 
   // The open object of the kind behind the handle, or null.
   template <typename Kind>
   Kind* Find(EvtHandle handle);
-  EvtHandle Add(std::unique_ptr<Object> object);
+  EvtHandle Add(std::unique_ptr<OpenObject> object);
 
   std::mutex mutex_;
-  std::unordered_map<EvtHandle, std::unique_ptr<Object>> handles_;
+  std::unordered_map<EvtHandle, std::unique_ptr<OpenObject>> handles_;
 };
 
 }  // namespace zandrel

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/DatePattern.h"
-#include "platform/DateTime.h"
+#include "platform/culture/DatePattern.h"
+#include "platform/culture/DateTime.h"
 #include "platform/posix/IcuDatePattern.h"
 #include "platform/posix/LocaleCalendarKeyword.h"
 

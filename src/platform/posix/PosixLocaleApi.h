@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/LocaleApi.h"
+#include "platform/os/LocaleApi.h"
 
 namespace zandrel {
 

@@ -1,4 +1,4 @@
-#include "platform/StackBounds.h"
+#include "platform/os/StackBounds.h"
 
 #include <pthread.h>
 

@@ -1,4 +1,4 @@
-#include "platform/SystemPlatform.h"
+#include "platform/os/SystemPlatform.h"
 
 #include "platform/posix/BuildIdentityApi.h"
 #include "platform/posix/PosixAccountApi.h"
@@ -8,7 +8,7 @@
 
 namespace zandrel {
 
-struct SystemPlatform::Parts {
+struct SystemPlatform::Implementations {
   PosixConsoleApi console;
   PosixLocaleApi locale;
   PosixEventLogApi eventLog;
@@ -17,10 +17,10 @@ struct SystemPlatform::Parts {
   PlatformApis apis{console, locale, eventLog, accounts, identity};
 };
 
-SystemPlatform::SystemPlatform() : parts_(std::make_unique<Parts>()) {}
+SystemPlatform::SystemPlatform() : implementations_(std::make_unique<Implementations>()) {}
 SystemPlatform::~SystemPlatform() = default;
 const PlatformApis& SystemPlatform::Apis() const {
-  return parts_->apis;
+  return implementations_->apis;
 }
 
 }  // namespace zandrel

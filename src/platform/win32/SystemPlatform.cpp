@@ -1,4 +1,4 @@
-#include "platform/SystemPlatform.h"
+#include "platform/os/SystemPlatform.h"
 
 #include "platform/win32/Win32AccountApi.h"
 #include "platform/win32/Win32ConsoleApi.h"
@@ -9,7 +9,7 @@
 
 namespace zandrel {
 
-struct SystemPlatform::Parts {
+struct SystemPlatform::Implementations {
   Win32ConsoleApi console;
   Win32TimeZoneApi zones;
   Win32LocaleApi locale{zones};
@@ -19,10 +19,10 @@ struct SystemPlatform::Parts {
   PlatformApis apis{console, locale, eventLog, accounts, identity};
 };
 
-SystemPlatform::SystemPlatform() : parts_(std::make_unique<Parts>()) {}
+SystemPlatform::SystemPlatform() : implementations_(std::make_unique<Implementations>()) {}
 SystemPlatform::~SystemPlatform() = default;
 const PlatformApis& SystemPlatform::Apis() const {
-  return parts_->apis;
+  return implementations_->apis;
 }
 
 }  // namespace zandrel

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ConsoleApi.h"
+#include "platform/os/ConsoleApi.h"
 
 namespace zandrel {
 

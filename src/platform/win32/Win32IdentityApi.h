@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/IdentityApi.h"
+#include "platform/os/IdentityApi.h"
 
 namespace zandrel {
 

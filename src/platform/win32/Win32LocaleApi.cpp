@@ -4,15 +4,13 @@
 
 #include <string>
 
-#include "platform/DateTime.h"
+#include "logon_source/FileTime.h"
+#include "platform/culture/DateTime.h"
 #include "platform/win32/TimeZoneApi.h"
 
 namespace zandrel {
 
 namespace {
-
-// DateTime ticks at 1601-01-01 00:00, where FILETIME counts from.
-constexpr int64_t kFileTimeEpochTicks = 504'911'232'000'000'000;
 
 std::optional<std::u16string> LocaleText(const wchar_t* locale, LCTYPE type) {
   const int size = GetLocaleInfoEx(locale, type, nullptr, 0);
@@ -36,11 +34,11 @@ CalendarId CalendarOf(DWORD id) {
 int64_t TicksOf(const FILETIME& time) {
   return static_cast<int64_t>((static_cast<uint64_t>(time.dwHighDateTime) << 32) |
                               time.dwLowDateTime) +
-         kFileTimeEpochTicks;
+         FileTimeOriginTicks;
 }
 
 FILETIME FileTimeOf(int64_t ticks) {
-  const auto value = static_cast<uint64_t>(ticks - kFileTimeEpochTicks);
+  const auto value = static_cast<uint64_t>(ticks - FileTimeOriginTicks);
   FILETIME time;
   time.dwLowDateTime = static_cast<DWORD>(value);
   time.dwHighDateTime = static_cast<DWORD>(value >> 32);
@@ -143,7 +141,7 @@ int64_t Win32LocaleApi::UtcOffsetAt(int64_t utcTicks) {
   DYNAMIC_TIME_ZONE_INFORMATION& zone = zone_->info;
   const int64_t standard = -MinutesToTicks(zone.Bias + zone.StandardBias);
   // SYSTEMTIME starts in 1601; earlier instants take the standard offset.
-  if (utcTicks < kFileTimeEpochTicks + DateTime::TicksPerDay) return standard;
+  if (utcTicks < FileTimeOriginTicks + DateTime::TicksPerDay) return standard;
 
   const int64_t utcMilliseconds = utcTicks - utcTicks % DateTime::TicksPerMillisecond;
   const FILETIME utcFileTime = FileTimeOf(utcMilliseconds);

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/LocaleApi.h"
+#include "platform/os/LocaleApi.h"
 
 namespace zandrel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Failures.h"
+#include "platform/runtime/Failures.h"
 
 namespace zandrel {
 

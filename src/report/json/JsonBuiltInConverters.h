@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/DateTime.h"
+#include "platform/culture/DateTime.h"
 #include "report/json/JsonConverter.h"
 #include "report/json/Utf8JsonWriter.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/DateTime.h"
+#include "platform/culture/DateTime.h"
 
 namespace zandrel {
 

@@ -1,7 +1,7 @@
 #include "report/json/JsonPropertyInfo.h"
 
-#include "platform/Failures.h"
-#include "platform/Utf.h"
+#include "platform/runtime/Failures.h"
+#include "platform/runtime/Utf.h"
 #include "report/json/JsonSerializerOptions.h"
 #include "report/json/JsonTypeInfo.h"
 

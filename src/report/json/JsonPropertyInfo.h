@@ -9,7 +9,7 @@
 #include <typeindex>
 #include <typeinfo>
 
-#include "platform/DateTime.h"
+#include "platform/culture/DateTime.h"
 #include "report/json/JsonDeclaration.h"
 #include "report/json/Utf8JsonWriter.h"
 

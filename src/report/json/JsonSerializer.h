@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/Utf.h"
+#include "platform/runtime/Utf.h"
 #include "report/json/JsonTypeInfo.h"
 #include "report/json/Utf8JsonWriter.h"
 

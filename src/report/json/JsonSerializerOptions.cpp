@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/Failures.h"
+#include "platform/runtime/Failures.h"
 #include "report/json/JsonTypeInfo.h"
 #include "report/json/JsonTypeInfoResolver.h"
 

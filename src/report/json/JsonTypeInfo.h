@@ -11,7 +11,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "platform/Failures.h"
+#include "platform/runtime/Failures.h"
 #include "report/json/InvalidCastError.h"
 #include "report/json/JsonConverter.h"
 #include "report/json/JsonDeclaration.h"

@@ -4,7 +4,7 @@
 #include <new>
 #include <utility>
 
-#include "platform/Failures.h"
+#include "platform/runtime/Failures.h"
 #include "report/json/JsonDateTimeText.h"
 
 namespace zandrel {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/DateTime.h"
+#include "platform/culture/DateTime.h"
 #include "report/json/JsonEncodedText.h"
 #include "report/json/JsonWriterOptions.h"
 

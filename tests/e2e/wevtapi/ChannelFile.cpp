@@ -9,10 +9,6 @@ namespace zandrel::wevtapi {
 
 namespace {
 
-constexpr uint32_t ErrorAccessDenied = 5;
-constexpr uint32_t ErrorInvalidData = 13;
-constexpr uint32_t ErrorChannelNotFound = 15007;
-
 bool IsFileName(std::u16string_view channel) {
   return !channel.empty() && channel != u"." && channel != u".." &&
          channel.find_first_of(u"/\\:*?\"<>|") == std::u16string_view::npos;
@@ -69,7 +65,7 @@ std::string Wrapped(std::string_view bytes) {
 ChannelEvents LoadChannelEvents(const std::u16string& directory, std::u16string_view channel) {
   ChannelEvents result;
   if (directory.empty() || !IsFileName(channel)) {
-    result.error = ErrorChannelNotFound;
+    result.error = ERROR_EVT_CHANNEL_NOT_FOUND;
     return result;
   }
   std::string bytes;
@@ -77,8 +73,8 @@ ChannelEvents LoadChannelEvents(const std::u16string& directory, std::u16string_
   if (error != 0) {
     result.error = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
                            error == ERROR_INVALID_NAME
-                       ? ErrorChannelNotFound
-                       : ErrorAccessDenied;
+                       ? ERROR_EVT_CHANNEL_NOT_FOUND
+                       : ERROR_ACCESS_DENIED;
     return result;
   }
 
@@ -101,7 +97,7 @@ ChannelEvents LoadChannelEvents(const std::u16string& directory, std::u16string_
   }
   if (!wellFormed) {
     result.events.clear();
-    result.error = ErrorInvalidData;
+    result.error = ERROR_INVALID_DATA;
   }
   return result;
 }

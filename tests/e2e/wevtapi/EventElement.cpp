@@ -8,9 +8,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/Utf.h"
+#include "logon_source/FileTime.h"
 #include "platform/posix/EventTime.h"
-#include "platform/posix/SidText.h"
+#include "platform/posix/SidFromText.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel::wevtapi {
 
@@ -84,8 +85,8 @@ bool ReadValue(std::string_view text, uint32_t type, EventValue& value) {
     }
     case EvtVarTypeFileTime: {
       const auto ticks = posix::ParseEventTime(Trimmed(text));
-      if (!ticks || *ticks < posix::FileTimeOriginTicks) return false;
-      value.number = static_cast<uint64_t>(*ticks - posix::FileTimeOriginTicks);
+      if (!ticks || *ticks < FileTimeOriginTicks) return false;
+      value.number = static_cast<uint64_t>(*ticks - FileTimeOriginTicks);
       return true;
     }
     default:

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "EventLogService.h"
-#include "platform/Utf.h"
+#include "platform/runtime/Utf.h"
 
 namespace {
 

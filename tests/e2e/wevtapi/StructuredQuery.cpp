@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "XmlDocument.h"
-#include "platform/Utf.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel::wevtapi {
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "platform/Utf.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel::wevtapi {
 

@@ -9,10 +9,10 @@
 
 #include <memory>
 
-#include "platform/calendars/HijriCalendar.h"
-#include "platform/calendars/KnownDates.h"
-#include "platform/calendars/PersianCalendar.h"
-#include "platform/calendars/UmAlQuraCalendar.h"
+#include "platform/culture/calendars/HijriCalendar.h"
+#include "platform/culture/calendars/KnownDates.h"
+#include "platform/culture/calendars/PersianCalendar.h"
+#include "platform/culture/calendars/UmAlQuraCalendar.h"
 
 namespace zandrel {
 namespace {

@@ -8,11 +8,11 @@
 
 #include "logon_source/EventLogApi.h"
 #include "logon_source/SecurityIdentifier.h"
-#include "logon_source/SidText.h"
-#include "platform/ThreadWithStack.h"
-#include "platform/Utf.h"
+#include "logon_source/SidToText.h"
 #include "platform/posix/EventLogReader.h"
 #include "platform/posix/TempEventLogDirectory.h"
+#include "platform/runtime/ThreadWithStack.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel::posix {
 namespace {

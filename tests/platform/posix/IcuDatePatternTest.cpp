@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/Utf.h"
 #include "platform/posix/IcuDatePattern.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel {
 namespace {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/CultureInfo.h"
-#include "platform/DateTime.h"
+#include "platform/culture/CultureInfo.h"
+#include "platform/culture/DateTime.h"
 #include "platform/posix/LocaleCalendarKeyword.h"
 #include "platform/posix/LocaleEnvironment.h"
 #include "platform/posix/PosixLocaleApi.h"

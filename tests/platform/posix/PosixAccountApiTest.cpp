@@ -14,18 +14,14 @@
 
 #include "logon_source/AccountLookupFailure.h"
 #include "logon_source/ResolveAccountName.h"
-#include "platform/Utf.h"
 #include "platform/posix/PosixAccountApi.h"
 #include "platform/posix/TempEventLogDirectory.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel {
 namespace {
 
 using ::testing::ElementsAre;
-
-constexpr NtStatus StatusInvalidHandle = 0xC0000008;
-constexpr NtStatus StatusInvalidParameter = 0xC000000D;
-constexpr NtStatus StatusInternalDbCorruption = 0xC00000E4;
 
 std::u16string Text(const LsaUnicodeString& s) {
   return std::u16string(s.Buffer, s.Length / sizeof(char16_t));

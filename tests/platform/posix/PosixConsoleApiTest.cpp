@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/Console.h"
-#include "platform/Failures.h"
+#include "platform/console/Console.h"
 #include "platform/posix/PosixConsoleApi.h"
+#include "platform/runtime/Failures.h"
 
 namespace zandrel {
 namespace {

@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Utf.h"
 #include "platform/posix/PosixEventLogApi.h"
 #include "platform/posix/TempEventLogDirectory.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel {
 namespace {

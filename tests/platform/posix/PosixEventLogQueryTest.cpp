@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Utf.h"
+#include "platform/os/WindowsError.h"
 #include "platform/posix/PosixEventLogApi.h"
 #include "platform/posix/TempEventLogDirectory.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel {
 namespace {
@@ -15,8 +16,6 @@ using posix_test::EventXml;
 using posix_test::RawExport;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
-
-constexpr uint32_t ErrorInvalidQuery = 15001;
 
 // The query text the tool builds, for the window start given.
 std::u16string ToolQuery(std::u16string_view start) {
@@ -193,7 +192,7 @@ TEST_F(PosixEventLogQueryTest, RejectsWhatItDoesNotUnderstand) {
   for (const std::u16string& query : queries) {
     SCOPED_TRACE(Utf16ToUtf8(query));
     EXPECT_THAT(Select(query.c_str()), ElementsAre());
-    EXPECT_EQ(error_, ErrorInvalidQuery);
+    EXPECT_EQ(error_, WindowsError::EvtInvalidQuery);
   }
 }
 

@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "platform/CultureInfo.h"
-#include "platform/LocaleServices.h"
-#include "platform/Utf.h"
+#include "platform/culture/CultureInfo.h"
+#include "platform/culture/LocaleServices.h"
 #include "platform/posix/LocaleEnvironment.h"
 #include "platform/posix/PosixLocaleApi.h"
+#include "platform/runtime/Utf.h"
 
 namespace zandrel {
 namespace {

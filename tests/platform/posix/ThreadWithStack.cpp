@@ -1,4 +1,4 @@
-#include "platform/ThreadWithStack.h"
+#include "platform/runtime/ThreadWithStack.h"
 
 #include <pthread.h>
 #include <sys/mman.h>

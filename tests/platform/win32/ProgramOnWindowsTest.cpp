@@ -6,6 +6,7 @@
 #include "fakes/FakeConsoleApi.h"
 #include "fakes/FakeEventLogApi.h"
 #include "fakes/FakeLocaleApi.h"
+#include "platform/culture/DateTime.h"
 #include "platform/win32/Win32AccountApi.h"
 #include "platform/win32/Win32IdentityApi.h"
 
@@ -19,9 +20,10 @@ TEST(ProgramOnWindowsTest, NamesAccountsThroughTheRealLsa) {
   Win32AccountApi accounts;
   Win32IdentityApi identity;
   const uint64_t logon = 133864129310000000;  // 2025-03-14 08:02:11 UTC
+  const uint64_t minute = DateTime::TicksPerMinute;
   eventLog.AddEvents({{logon, 7001, u"S-1-5-18"},
-                      {logon + 600000000, 7002, u"S-1-5-18"},
-                      {logon + 1200000000, 7001, u"S-1-5-21-1-2-3-4"}});
+                      {logon + minute, 7002, u"S-1-5-18"},
+                      {logon + 2 * minute, 7001, u"S-1-5-21-1-2-3-4"}});
   const PlatformApis apis{console, locale, eventLog, accounts, identity};
   EXPECT_EQ(Program::Main({u"--csv"}, apis), 0);
   EXPECT_EQ(console.Output(),

@@ -2,7 +2,7 @@
 
 #include "logon_source/AccountLookupFailure.h"
 #include "logon_source/ResolveAccountName.h"
-#include "platform/Utf.h"
+#include "platform/runtime/Utf.h"
 #include "platform/win32/Win32AccountApi.h"
 
 namespace zandrel {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/Console.h"
+#include "platform/console/Console.h"
 #include "platform/win32/Win32ConsoleApi.h"
 
 namespace zandrel {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/CultureInfo.h"
-#include "platform/LocaleServices.h"
-#include "platform/Utf.h"
+#include "platform/culture/CultureInfo.h"
+#include "platform/culture/LocaleServices.h"
+#include "platform/runtime/Utf.h"
 #include "platform/win32/FakeTimeZoneApi.h"
 #include "platform/win32/Win32LocaleApi.h"
 #include "platform/win32/Win32TimeZoneApi.h"

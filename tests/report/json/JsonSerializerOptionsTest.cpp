@@ -4,7 +4,7 @@
 #include <memory>
 #include <typeindex>
 
-#include "platform/Failures.h"
+#include "platform/runtime/Failures.h"
 #include "report/json/JsonMetadataServices.h"
 #include "report/json/JsonSerializerOptions.h"
 #include "report/json/JsonTypeInfo.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/Failures.h"
+#include "platform/runtime/Failures.h"
 #include "report/json/Utf8JsonWriter.h"
 
 namespace zandrel {

@@ -138,17 +138,17 @@ TEST_F(WevtapiContractTest, QueryFailuresSetTheDocumentedErrors) {
     DWORD flags;
     DWORD error;
   } cases[] = {
-      {"unknown channel", nullptr, L"Nope", L"*", EvtQueryChannelPath, 15007},
+      {"unknown channel", nullptr, L"Nope", L"*", EvtQueryChannelPath, ERROR_EVT_CHANNEL_NOT_FOUND},
       {"channel named by the query", nullptr, nullptr,
        L"<QueryList><Query Path='Nope'><Select>*</Select></Query></QueryList>", EvtQueryChannelPath,
-       15007},
+       ERROR_EVT_CHANNEL_NOT_FOUND},
       {"a test it cannot evaluate", nullptr, L"System", L"*[System[Level=4]]", EvtQueryChannelPath,
-       15001},
+       ERROR_EVT_INVALID_QUERY},
       {"Suppress", nullptr, nullptr,
        L"<QueryList><Query Path='System'><Select>*</Select><Suppress>*</Suppress></Query>"
        L"</QueryList>",
-       EvtQueryChannelPath, 15001},
-      {"not XML", nullptr, L"System", L"<QueryList>", EvtQueryChannelPath, 15001},
+       EvtQueryChannelPath, ERROR_EVT_INVALID_QUERY},
+      {"not XML", nullptr, L"System", L"<QueryList>", EvtQueryChannelPath, ERROR_EVT_INVALID_QUERY},
       {"no access", nullptr, L"Locked", L"*", EvtQueryChannelPath, ERROR_ACCESS_DENIED},
       {"not event XML", nullptr, L"Broken", L"*", EvtQueryChannelPath, ERROR_INVALID_DATA},
       {"no path kind", nullptr, L"System", L"*", 0, ERROR_INVALID_PARAMETER},
@@ -169,7 +169,7 @@ TEST_F(WevtapiContractTest, QueryFailuresSetTheDocumentedErrors) {
   SetEnvironmentVariableW(L"ZANDREL_EVENTLOG_DIR", nullptr);
   SetLastError(0);
   EXPECT_EQ(EvtQuery(nullptr, L"System", nullptr, EvtQueryChannelPath), nullptr);
-  EXPECT_EQ(GetLastError(), 15007u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_EVT_CHANNEL_NOT_FOUND));
 }
 
 TEST_F(WevtapiContractTest, QueriesSelectInLogOrderOrReversed) {
