@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/os/WindowsError.h"
 #include "platform/posix/EventLogDirectory.h"
 #include "platform/posix/XmlReferences.h"
 #include "platform/runtime/Utf.h"
@@ -13,9 +14,11 @@ namespace zandrel::posix {
 
 namespace {
 
-constexpr uint32_t ErrorAccessDenied = 5;
-constexpr uint32_t ErrorInvalidData = 13;
-constexpr uint32_t ErrorChannelNotFound = 15007;
+// How the scan gives up on a log deep inside it; Next() turns it into its result, so it never
+// leaves the reader.
+struct ReadError {
+  uint32_t error;
+};
 
 constexpr std::string_view Doctype = "<!DOCTYPE";
 
@@ -45,10 +48,11 @@ bool IsNameChar(int c) {
 
 uint32_t EventLogReader::Open(std::u16string_view channel,
                               std::unique_ptr<EventLogReader>& reader) {
-  if (!IsFileName(channel)) return ErrorChannelNotFound;
+  if (!IsFileName(channel)) return WindowsError::EvtChannelNotFound;
   FileDescriptor file;
   if (int error = OpenEventLogDirectoryFile(Utf16ToUtf8(channel) + ".xml", file)) {
-    return error == ENOENT || error == ENOTDIR ? ErrorChannelNotFound : ErrorAccessDenied;
+    return error == ENOENT || error == ENOTDIR ? WindowsError::EvtChannelNotFound
+                                               : WindowsError::AccessDenied;
   }
   reader.reset(new EventLogReader(std::move(file)));
   return 0;
@@ -58,7 +62,7 @@ EventLogReader::EventLogReader(FileDescriptor file)
     : text_(std::move(file)), buffer_(new char[InitialBufferSize]), capacity_(InitialBufferSize) {}
 
 void EventLogReader::Invalid() {
-  throw Failure{ErrorInvalidData};
+  throw ReadError{WindowsError::InvalidData};
 }
 
 // The buffer doubles only while an element fills more than half of it, so that every read still
@@ -76,12 +80,8 @@ bool EventLogReader::More() {
     buffer_ = std::move(larger);
     capacity_ *= 2;
   }
-  size_t got;
-  try {
-    got = text_.Read(buffer_.get() + end_, capacity_ - end_);
-  } catch (const XmlTextStream::ReadFailure&) {
-    throw Failure{ErrorAccessDenied};
-  }
+  size_t got = text_.Read(buffer_.get() + end_, capacity_ - end_);
+  if (text_.Failed()) throw ReadError{WindowsError::AccessDenied};
   // XML has no NUL character: a file holding one is not XML, however far it goes on.
   if (std::memchr(buffer_.get() + end_, '\0', got) != nullptr) Invalid();
   end_ += got;
@@ -317,8 +317,16 @@ void EventLogReader::ReadRootEnd() {
   level_ = Level::Epilog;
 }
 
-bool EventLogReader::Next(LoggedEvent& event) {
+uint32_t EventLogReader::Next(LoggedEvent& event) {
   event_ = {};
+  try {
+    return ReadNext(event);
+  } catch (const ReadError& failure) {
+    return failure.error;
+  }
+}
+
+uint32_t EventLogReader::ReadNext(LoggedEvent& event) {
   for (;;) {
     // Between elements only white space, comments and processing instructions may stand, and
     // the DOCTYPE before the first; each is dropped as it is passed.
@@ -326,7 +334,7 @@ bool EventLogReader::Next(LoggedEvent& event) {
     int c = At(0);
     if (c < 0) {
       if (level_ == Level::Root) Invalid();
-      return false;
+      return WindowsError::NoMoreItems;
     }
     if (c != '<') Invalid();
     int next = At(1);
@@ -365,7 +373,7 @@ bool EventLogReader::Next(LoggedEvent& event) {
       Invalid();
     }
     event_ = element;
-    return true;
+    return 0;
   }
 }
 

@@ -18,19 +18,17 @@ namespace zandrel::posix {
 // element (a saved log). Only the event at hand is held, so memory does not grow with the file.
 class EventLogReader {
  public:
-  // The Windows error of a log that cannot be read on: 5 for a failed read, 13 for text that is
-  // not well-formed XML of events.
-  struct Failure {
-    uint32_t error;
-  };
-
-  // Opens the channel's file. Gives 0, or the Windows error: 15007 when there is no directory or
-  // no such file (or the name cannot be a channel's), 5 when the file cannot be opened.
+  // Opens the channel's file. Gives 0, or the Windows error: EvtChannelNotFound when there is
+  // no directory or no such file (or the name cannot be a channel's), AccessDenied when the file
+  // cannot be opened.
   static uint32_t Open(std::u16string_view channel, std::unique_ptr<EventLogReader>& reader);
 
-  // Reads on to the next event and its system values; false at the end of the log. Throws
-  // Failure, and std::bad_alloc when memory runs out.
-  bool Next(LoggedEvent& event);
+  // Reads on to the next event and its system values. Gives 0 with the event, NoMoreItems at
+  // the end of the log, or the Windows error of a log that cannot be read on: AccessDenied for
+  // a failed read, InvalidData for text that is not well-formed XML of events. Failures are
+  // values, never exceptions, so none can pass the event-log calls unseen; only std::bad_alloc
+  // is thrown, when memory runs out, and the main flow reports it.
+  [[nodiscard]] uint32_t Next(LoggedEvent& event);
   // The user values of the event that Next gave last.
   void ReadUserValues(std::vector<EventValue>& values) const;
 
@@ -71,11 +69,12 @@ class EventLogReader {
   size_t TagEnd(size_t at);
   // Length of the element at the start, its end tag included.
   size_t ElementLength();
-  // Parses one element's text into the document; throws when it is not well-formed.
+  // Parses one element's text into the document; fails when it is not well-formed.
   void Parse(const char* text, size_t length);
   // The first element: an event of a raw export, or the root that holds a saved log's events.
   void EnterFirstElement();
   void ReadRootEnd();
+  uint32_t ReadNext(LoggedEvent& event);
   [[noreturn]] static void Invalid();
 
   XmlTextStream text_;

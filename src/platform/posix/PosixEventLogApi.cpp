@@ -28,31 +28,12 @@ class QueryResults {
                bool reverse)
       : reader_(std::move(reader)), filter_(std::move(filter)), reverse_(reverse) {}
 
-  // The next selected event, or null at the end. Throws posix::EventLogReader::Failure; once a
-  // read has failed, every further one fails the same way.
-  std::shared_ptr<const posix::LoggedEvent> Next() {
-    if (error_ != 0) throw posix::EventLogReader::Failure{error_};
-    try {
-      if (reverse_) {
-        if (!readAll_) {
-          while (auto event = Read()) ahead_.push_back(std::move(event));
-          readAll_ = true;
-        }
-        if (ahead_.empty()) return nullptr;
-        auto event = std::move(ahead_.back());
-        ahead_.pop_back();
-        return event;
-      }
-      if (!ahead_.empty()) {
-        auto event = std::move(ahead_.back());
-        ahead_.pop_back();
-        return event;
-      }
-      return Read();
-    } catch (const posix::EventLogReader::Failure& failure) {
-      error_ = failure.error;
-      throw;
-    }
+  // The next selected event into `event`, null at the end: gives 0, or the error that stopped
+  // the read; once a read has failed, every further one fails the same way.
+  uint32_t Next(std::shared_ptr<const posix::LoggedEvent>& event) {
+    event.reset();
+    if (error_ == 0) error_ = reverse_ ? NextBackward(event) : NextForward(event);
+    return error_;
   }
 
   // Puts an event back to be handed out next.
@@ -61,15 +42,39 @@ class QueryResults {
   }
 
  private:
-  std::shared_ptr<const posix::LoggedEvent> Read() {
-    while (reader_->Next(scratch_)) {
+  uint32_t NextForward(std::shared_ptr<const posix::LoggedEvent>& event) {
+    if (ahead_.empty()) return Read(event);
+    event = std::move(ahead_.back());
+    ahead_.pop_back();
+    return 0;
+  }
+
+  uint32_t NextBackward(std::shared_ptr<const posix::LoggedEvent>& event) {
+    if (!readAll_) {
+      for (;;) {
+        std::shared_ptr<const posix::LoggedEvent> next;
+        if (uint32_t error = Read(next)) return error;
+        if (!next) break;
+        ahead_.push_back(std::move(next));
+      }
+      readAll_ = true;
+    }
+    if (!ahead_.empty()) return NextForward(event);
+    return 0;
+  }
+
+  // Reads on to the next event the filter selects; null at the end of the log.
+  uint32_t Read(std::shared_ptr<const posix::LoggedEvent>& event) {
+    for (;;) {
+      const uint32_t result = reader_->Next(scratch_);
+      if (result == WindowsError::NoMoreItems) return 0;
+      if (result != 0) return result;
       if (!filter_(scratch_)) continue;
       reader_->ReadUserValues(scratch_.user);
-      auto event = std::make_shared<const posix::LoggedEvent>(std::move(scratch_));
+      event = std::make_shared<const posix::LoggedEvent>(std::move(scratch_));
       scratch_ = {};
-      return event;
+      return 0;
     }
-    return nullptr;
   }
 
   std::unique_ptr<posix::EventLogReader> reader_;
@@ -138,11 +143,9 @@ EvtHandle PosixEventLogApi::EvtQuery(EvtHandle session, const char16_t* path, co
   // The log is read on to the first selected event, so that a log broken before it fails here.
   QueryResults results(std::move(reader), std::move(*filter),
                        (flags & EvtQueryReverseDirection) != 0);
-  try {
-    if (auto first = results.Next()) results.PutBack(std::move(first));
-  } catch (const posix::EventLogReader::Failure& failure) {
-    return Fail(failure.error, EvtHandle{});
-  }
+  std::shared_ptr<const posix::LoggedEvent> first;
+  if (uint32_t error = results.Next(first)) return Fail(error, EvtHandle{});
+  if (first) results.PutBack(std::move(first));
   std::lock_guard lock(mutex_);
   return Add(std::make_unique<OpenObject>(OpenObject{std::move(results)}));
 }
@@ -157,15 +160,14 @@ bool PosixEventLogApi::EvtNext(EvtHandle resultSet, uint32_t eventsSize, EvtHand
   }
   // A batch that cannot be read whole hands out nothing.
   std::vector<std::shared_ptr<const posix::LoggedEvent>> batch;
-  try {
-    while (batch.size() < eventsSize) {
-      auto event = results->Next();
-      if (!event) break;
-      batch.push_back(std::move(event));
+  while (batch.size() < eventsSize) {
+    std::shared_ptr<const posix::LoggedEvent> event;
+    if (uint32_t error = results->Next(event)) {
+      *returned = 0;
+      return Fail(error, false);
     }
-  } catch (const posix::EventLogReader::Failure& failure) {
-    *returned = 0;
-    return Fail(failure.error, false);
+    if (!event) break;
+    batch.push_back(std::move(event));
   }
   *returned = static_cast<uint32_t>(batch.size());
   if (batch.empty()) return Fail(WindowsError::NoMoreItems, false);

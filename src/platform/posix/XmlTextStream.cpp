@@ -50,10 +50,13 @@ bool XmlTextStream::ReadRaw() {
     rawBegin_ = 0;
   }
   ssize_t got = ReadFully(file_.Get(), raw_.get() + rawEnd_, RawSize - rawEnd_);
-  if (got < 0) throw ReadFailure{errno};
-  if (got == 0) ended_ = true;
+  if (got <= 0) {
+    ended_ = true;
+    failed_ = got < 0;
+    return false;
+  }
   rawEnd_ += static_cast<size_t>(got);
-  return got > 0;
+  return true;
 }
 
 void XmlTextStream::DetectEncoding() {
@@ -92,8 +95,11 @@ size_t XmlTextStream::Read(char* text, size_t capacity) {
   }
   if (ended_) return 0;
   ssize_t got = ReadFully(file_.Get(), text, capacity);
-  if (got < 0) throw ReadFailure{errno};
-  if (got == 0) ended_ = true;
+  if (got <= 0) {
+    ended_ = true;
+    failed_ = got < 0;
+    return 0;
+  }
   return static_cast<size_t>(got);
 }
 

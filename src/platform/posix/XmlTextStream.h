@@ -16,13 +16,10 @@ class XmlTextStream {
  public:
   explicit XmlTextStream(FileDescriptor file);
 
-  // Reads up to `capacity` bytes of text (at least 4) into `text`; 0 at the end of the file.
-  // Throws ReadFailure with the errno of a failed read.
+  // Reads up to `capacity` bytes of text (at least 4) into `text`; 0 at the end of the file,
+  // and after a failed read, which Failed() then tells.
   size_t Read(char* text, size_t capacity);
-
-  struct ReadFailure {
-    int error;
-  };
+  bool Failed() const { return failed_; }
 
  private:
   enum class Encoding { Unknown, Utf8, Utf16Le, Utf16Be };
@@ -34,7 +31,8 @@ class XmlTextStream {
 
   FileDescriptor file_;
   Encoding encoding_ = Encoding::Unknown;
-  bool ended_ = false;
+  bool ended_ = false;  // at the end of the file, or after a failed read
+  bool failed_ = false;
   // Bytes read but not yet converted (UTF-16 only, and the first bytes while the encoding is
   // being told).
   std::unique_ptr<char[]> raw_;

@@ -9,6 +9,7 @@
 #include "logon_source/EventLogApi.h"
 #include "logon_source/SecurityIdentifier.h"
 #include "logon_source/SidToText.h"
+#include "platform/os/WindowsError.h"
 #include "platform/posix/EventLogReader.h"
 #include "platform/posix/TempEventLogDirectory.h"
 #include "platform/runtime/ThreadWithStack.h"
@@ -23,7 +24,6 @@ using posix_test::SavedLog;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
-constexpr uint32_t ErrorInvalidData = 13;
 constexpr const char* Winlogon = "Microsoft-Windows-Winlogon";
 constexpr const char* Namespace = "http://schemas.microsoft.com/win/2004/08/events/event";
 
@@ -46,23 +46,20 @@ class EventLogReaderTest : public ::testing::Test {
     std::unique_ptr<EventLogReader> reader;
     EXPECT_EQ(EventLogReader::Open(u"System", reader), 0u);
     LoggedEvent event;
-    try {
-      while (reader->Next(event)) {
-        reading.records.push_back(event.system[SystemEventRecordId].number);
-        reading.ids.push_back(event.system[SystemEventId].number);
-        reader->ReadUserValues(event.user);
-        std::vector<std::u16string> values;
-        for (const EventValue& value : event.user) {
-          values.push_back(value.type == EvtVarTypeSid
-                               ? u"SID " +
-                                     SidText(SecurityIdentifier::FromBytes(value.bytes.data()))
-                               : value.text);
-        }
-        reading.user.push_back(values);
+    uint32_t result;
+    while ((result = reader->Next(event)) == 0) {
+      reading.records.push_back(event.system[SystemEventRecordId].number);
+      reading.ids.push_back(event.system[SystemEventId].number);
+      reader->ReadUserValues(event.user);
+      std::vector<std::u16string> values;
+      for (const EventValue& value : event.user) {
+        values.push_back(value.type == EvtVarTypeSid
+                             ? u"SID " + SidText(SecurityIdentifier::FromBytes(value.bytes.data()))
+                             : value.text);
       }
-    } catch (const EventLogReader::Failure& failure) {
-      reading.error = failure.error;
+      reading.user.push_back(values);
     }
+    if (result != WindowsError::NoMoreItems) reading.error = result;
     reading.bufferSize = reader->BufferSize();
     return reading;
   }
@@ -128,8 +125,9 @@ TEST_F(EventLogReaderTest, EventsTakeTheNamespaceThatTheRootDeclares) {
   EXPECT_THAT(reading.records, ElementsAre(1, 2));
 
   // A declaration outside the event counts only where it encloses it.
-  EXPECT_EQ(Read("<Events xmlns:e='urn:other'>" + prefixed + "</Events>").error, ErrorInvalidData);
-  EXPECT_EQ(Read(plain).error, ErrorInvalidData);
+  EXPECT_EQ(Read("<Events xmlns:e='urn:other'>" + prefixed + "</Events>").error,
+            WindowsError::InvalidData);
+  EXPECT_EQ(Read(plain).error, WindowsError::InvalidData);
 }
 
 TEST_F(EventLogReaderTest, ReadsUtf16InEitherByteOrder) {
@@ -160,13 +158,14 @@ TEST_F(EventLogReaderTest, ANulByteAnywhereIsInvalidDataNotTheEnd) {
   std::vector<std::string> events = Events(1000);
   events[0] += std::string(1, '\0');
   Reading reading = Read(RawExport(events));
-  EXPECT_EQ(reading.error, ErrorInvalidData);
+  EXPECT_EQ(reading.error, WindowsError::InvalidData);
   EXPECT_LE(reading.records.size(), 1u);
 
   std::string inside = EventXml(1, Winlogon, 7001, "2026-11-24T08:00:00Z", {"a"});
   inside.insert(inside.find("<Data>") + 6, 1, '\0');
-  EXPECT_EQ(Read(inside).error, ErrorInvalidData);
-  EXPECT_EQ(Read("<!-- a" + std::string(1, '\0') + " -->" + events[1]).error, ErrorInvalidData);
+  EXPECT_EQ(Read(inside).error, WindowsError::InvalidData);
+  EXPECT_EQ(Read("<!-- a" + std::string(1, '\0') + " -->" + events[1]).error,
+            WindowsError::InvalidData);
 }
 
 TEST_F(EventLogReaderTest, DeepUserDataIsReadWithoutRecursion) {
@@ -208,7 +207,7 @@ TEST_F(EventLogReaderTest, RefusesWhatIsNotAWellFormedLogOfEvents) {
   };
   for (const std::string& log : cases) {
     SCOPED_TRACE(log);
-    EXPECT_EQ(Read(log).error, ErrorInvalidData);
+    EXPECT_EQ(Read(log).error, WindowsError::InvalidData);
   }
 }
 
@@ -283,7 +282,7 @@ TEST_F(EventLogReaderTest, ADoctypeThatCouldChangeTheEventsOrIsNotWellFormedIsRe
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Reading reading = Read("<?xml version='1.0'?>" + c.doctype + "<Events>" + events + "</Events>");
-    EXPECT_EQ(reading.error, ErrorInvalidData);
+    EXPECT_EQ(reading.error, WindowsError::InvalidData);
     EXPECT_THAT(reading.records, ElementsAre());
   }
 }
@@ -343,7 +342,7 @@ TEST_F(EventLogReaderTest, AReferenceThatXmlForbidsMakesTheLogInvalidData) {
     for (const std::string& log : {RawExport({inValue, logoff}), RawExport({inAttribute, logoff}),
                                    inRoot + logoff + "</Events>"}) {
       Reading reading = Read(log);
-      EXPECT_EQ(reading.error, ErrorInvalidData);
+      EXPECT_EQ(reading.error, WindowsError::InvalidData);
       EXPECT_THAT(reading.records, ElementsAre());
     }
   }
@@ -419,16 +418,16 @@ TEST_F(EventLogReaderTest, NamespacesAreResolvedByScope) {
       {"the event redeclares the default namespace",
        "<Events xmlns='" + ns + "'><Event xmlns='urn:other'>" + system("", 1) + "</Event></Events>",
        {},
-       ErrorInvalidData},
+       WindowsError::InvalidData},
       {"the event undeclares the default namespace",
        "<Events xmlns='" + ns + "'><Event xmlns=''>" + system("", 1) + "</Event></Events>",
        {},
-       ErrorInvalidData},
+       WindowsError::InvalidData},
       {"the event redeclares the prefix",
        "<Events xmlns:e='" + ns + "'><e:Event xmlns:e='urn:other'>" + system("e:", 1) +
            "</e:Event></Events>",
        {},
-       ErrorInvalidData},
+       WindowsError::InvalidData},
       {"the event declares what the root does not",
        "<Events xmlns='urn:other'><Event xmlns='" + ns + "'>" + system("", 7) + "</Event></Events>",
        {7},
@@ -438,7 +437,7 @@ TEST_F(EventLogReaderTest, NamespacesAreResolvedByScope) {
            "'><System xmlns='urn:other'><EventRecordID>1</EventRecordID>"
            "</System></Event>",
        {},
-       ErrorInvalidData},
+       WindowsError::InvalidData},
       {"a system value in another namespace",
        "<Event xmlns='" + ns +
            "' xmlns:o='urn:other'><System><EventRecordID xmlns='urn:other'>1"
@@ -453,12 +452,12 @@ TEST_F(EventLogReaderTest, NamespacesAreResolvedByScope) {
       {"an event of an undeclared prefix",
        "<x:Event>" + system("x:", 1) + "</x:Event>",
        {},
-       ErrorInvalidData},
+       WindowsError::InvalidData},
       {"an event's declaration ends with it",
        "<e:Event xmlns:e='" + ns + "'>" + system("e:", 9) + "</e:Event><e:Event>" +
            system("e:", 10) + "</e:Event>",
        {9},
-       ErrorInvalidData},
+       WindowsError::InvalidData},
       {"values in another namespace",
        "<Event xmlns='" + ns + "' xmlns:e='" + ns + "'>" + system("", 11) +
            "<EventData><Data>a</Data><Data xmlns='urn:other'>b</Data><e:Data>c</e:Data>"
@@ -501,7 +500,7 @@ TEST_F(EventLogReaderTest, ParserOutOfMemoryIsOutOfMemory) {
   std::unique_ptr<EventLogReader> reader;
   ASSERT_EQ(EventLogReader::Open(u"System", reader), 0u);
   LoggedEvent event;
-  EXPECT_THROW(reader->Next(event), std::bad_alloc);
+  EXPECT_THROW(static_cast<void>(reader->Next(event)), std::bad_alloc);
   pugi::set_memory_management_functions(allocate, deallocate);
 }
 

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/os/WindowsError.h"
 #include "platform/posix/PosixEventLogApi.h"
 #include "platform/posix/TempEventLogDirectory.h"
 #include "platform/runtime/Utf.h"
@@ -23,14 +24,6 @@ using posix_test::RawExport;
 using posix_test::SavedLog;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
-
-constexpr uint32_t ErrorAccessDenied = 5;
-constexpr uint32_t ErrorInvalidHandle = 6;
-constexpr uint32_t ErrorInvalidData = 13;
-constexpr uint32_t ErrorInvalidParameter = 87;
-constexpr uint32_t ErrorInsufficientBuffer = 122;
-constexpr uint32_t ErrorNoMoreItems = 259;
-constexpr uint32_t ErrorChannelNotFound = 15007;
 
 const std::string Winlogon = "Microsoft-Windows-Winlogon";
 
@@ -101,7 +94,7 @@ class PosixEventLogApiTest : public ::testing::Test {
         api_.EvtRender(context, event, EvtRenderEventValues, 0, nullptr, &used, &rendered.count);
     rendered.storage.resize((used + 7) / 8);
     if (!sized) {
-      EXPECT_EQ(api_.GetLastError(), ErrorInsufficientBuffer);
+      EXPECT_EQ(api_.GetLastError(), WindowsError::InsufficientBuffer);
       uint32_t again = 0;
       EXPECT_TRUE(api_.EvtRender(context, event, EvtRenderEventValues, used,
                                  rendered.storage.data(), &again, &rendered.count));
@@ -148,7 +141,7 @@ TEST_F(PosixEventLogApiTest, ReadsRawExportsAndSavedLogsAlike) {
     EvtHandle handle;
     uint32_t returned = 1;
     EXPECT_FALSE(api_.EvtNext(query, 1, &handle, Infinite, 0, &returned));
-    EXPECT_EQ(api_.GetLastError(), ErrorNoMoreItems);
+    EXPECT_EQ(api_.GetLastError(), WindowsError::NoMoreItems);
     EXPECT_EQ(returned, 0u);
   }
 }
@@ -161,49 +154,52 @@ TEST_F(PosixEventLogApiTest, QueryFailsWithTheErrorOfTheLogFile) {
     uint32_t error;
   };
   const Case cases[] = {
-      {"variable unset", [] { unsetenv("ZANDREL_EVENTLOG_DIR"); }, ErrorChannelNotFound},
-      {"variable empty", [] { setenv("ZANDREL_EVENTLOG_DIR", "", 1); }, ErrorChannelNotFound},
+      {"variable unset", [] { unsetenv("ZANDREL_EVENTLOG_DIR"); },
+       WindowsError::EvtChannelNotFound},
+      {"variable empty", [] { setenv("ZANDREL_EVENTLOG_DIR", "", 1); },
+       WindowsError::EvtChannelNotFound},
       {"no directory",
        [&] { setenv("ZANDREL_EVENTLOG_DIR", (directory_.Path() / "none").c_str(), 1); },
-       ErrorChannelNotFound},
-      {"no file", [] {}, ErrorChannelNotFound},
+       WindowsError::EvtChannelNotFound},
+      {"no file", [] {}, WindowsError::EvtChannelNotFound},
       {"directory in place of the file",
        [&] { std::filesystem::create_directory(directory_.Path() / "System.xml"); },
-       ErrorAccessDenied},
+       WindowsError::AccessDenied},
       {"not XML", [&] { directory_.Write("System.xml", "Log Name: System\r\n"); },
-       ErrorInvalidData},
+       WindowsError::InvalidData},
       {"malformed XML", [&] { directory_.Write("System.xml", valid + "<Event"); },
-       ErrorInvalidData},
+       WindowsError::InvalidData},
       {"other XML", [&] { directory_.Write("System.xml", "<html><body/></html>"); },
-       ErrorInvalidData},
+       WindowsError::InvalidData},
       {"event outside the namespace",
-       [&] { directory_.Write("System.xml", "<Event><System/></Event>"); }, ErrorInvalidData},
+       [&] { directory_.Write("System.xml", "<Event><System/></Event>"); },
+       WindowsError::InvalidData},
       {"event without System",
        [&] {
          directory_.Write("System.xml",
                           "<Event xmlns='http://schemas.microsoft.com/win/2004/08/events/"
                           "event'><EventData/></Event>");
        },
-       ErrorInvalidData},
+       WindowsError::InvalidData},
       {"two roots, one no event",
        [&] { directory_.Write("System.xml", valid + "<Events>" + valid + "</Events>"); },
-       ErrorInvalidData},
+       WindowsError::InvalidData},
       {"text between events", [&] { directory_.Write("System.xml", valid + "x" + valid); },
-       ErrorInvalidData},
+       WindowsError::InvalidData},
       {"event ID out of range",
        [&] {
          directory_.Write("System.xml", EventXml(1, Winlogon, 70001, "2026-11-24T08:00:00Z"));
        },
-       ErrorInvalidData},
+       WindowsError::InvalidData},
       {"impossible time",
        [&] { directory_.Write("System.xml", EventXml(1, Winlogon, 7001, "2026-11-31T08:00:00Z")); },
-       ErrorInvalidData},
+       WindowsError::InvalidData},
       {"time without zone",
        [&] { directory_.Write("System.xml", EventXml(1, Winlogon, 7001, "2026-11-24T08:00:00")); },
-       ErrorInvalidData},
+       WindowsError::InvalidData},
       {"time before 1601",
        [&] { directory_.Write("System.xml", EventXml(1, Winlogon, 7001, "1600-12-31T23:59:59Z")); },
-       ErrorInvalidData},
+       WindowsError::InvalidData},
   };
   // The log is read as it is asked for: a fault in the first event fails the query, a later
   // one the batch that reaches it, after the events before it were handed out.
@@ -237,32 +233,32 @@ TEST_F(PosixEventLogApiTest, FileWithoutReadPermissionIsAccessDenied) {
   directory_.Write("System.xml", "");
   chmod((directory_.Path() / "System.xml").c_str(), 0);
   EXPECT_EQ(Open(), nullptr);
-  EXPECT_EQ(api_.GetLastError(), ErrorAccessDenied);
+  EXPECT_EQ(api_.GetLastError(), WindowsError::AccessDenied);
 }
 
 TEST_F(PosixEventLogApiTest, RefusesWhatItDoesNotServe) {
   directory_.Write("System.xml", "");
   int session = 0;
   EXPECT_EQ(api_.EvtQuery(&session, u"System", nullptr, EvtQueryChannelPath), nullptr);
-  EXPECT_EQ(api_.GetLastError(), ErrorInvalidParameter);
+  EXPECT_EQ(api_.GetLastError(), WindowsError::InvalidParameter);
   EXPECT_EQ(api_.EvtQuery(nullptr, nullptr, u"*", EvtQueryChannelPath), nullptr);
-  EXPECT_EQ(api_.GetLastError(), ErrorInvalidParameter);
+  EXPECT_EQ(api_.GetLastError(), WindowsError::InvalidParameter);
   for (uint32_t flags :
        {0u, EvtQueryFilePath, EvtQueryChannelPath | EvtQueryFilePath,
         EvtQueryChannelPath | 0x100 | EvtQueryReverseDirection, EvtQueryChannelPath | 0x4}) {
     api_.SetLastError(0);
     EXPECT_EQ(Open(nullptr, flags), nullptr) << flags;
-    EXPECT_EQ(api_.GetLastError(), ErrorInvalidParameter) << flags;
+    EXPECT_EQ(api_.GetLastError(), WindowsError::InvalidParameter) << flags;
   }
   for (const char16_t* channel : {u"../System", u"", u".."}) {
     EXPECT_EQ(api_.EvtQuery(nullptr, channel, nullptr, EvtQueryChannelPath), nullptr);
-    EXPECT_EQ(api_.GetLastError(), ErrorChannelNotFound);
+    EXPECT_EQ(api_.GetLastError(), WindowsError::EvtChannelNotFound);
   }
   const char16_t* path = u"Event/EventID";
   EXPECT_EQ(api_.EvtCreateRenderContext(1, &path, 0), nullptr);
-  EXPECT_EQ(api_.GetLastError(), ErrorInvalidParameter);
+  EXPECT_EQ(api_.GetLastError(), WindowsError::InvalidParameter);
   EXPECT_EQ(api_.EvtCreateRenderContext(0, nullptr, 3), nullptr);
-  EXPECT_EQ(api_.GetLastError(), ErrorInvalidParameter);
+  EXPECT_EQ(api_.GetLastError(), WindowsError::InvalidParameter);
 }
 
 TEST_F(PosixEventLogApiTest, HandsOutEventsInBatchesUntilNoneRemain) {
@@ -279,20 +275,20 @@ TEST_F(PosixEventLogApiTest, HandsOutEventsInBatchesUntilNoneRemain) {
     batches.push_back(returned);
     all.insert(all.end(), batch, batch + returned);
   }
-  EXPECT_EQ(api_.GetLastError(), ErrorNoMoreItems);
+  EXPECT_EQ(api_.GetLastError(), WindowsError::NoMoreItems);
   EXPECT_EQ(returned, 0u);
   EXPECT_THAT(batches, ElementsAre(2, 2, 1));
   EXPECT_FALSE(api_.EvtNext(query, 2, batch, Infinite, 0, &returned));
-  EXPECT_EQ(api_.GetLastError(), ErrorNoMoreItems);
+  EXPECT_EQ(api_.GetLastError(), WindowsError::NoMoreItems);
 
   std::vector<uint64_t> records;
   for (EvtHandle event : all) records.push_back(Render(EvtRenderContextSystem, event)[9].uint64Val);
   EXPECT_THAT(records, ElementsAre(1, 2, 3, 4, 5));
 
   EXPECT_FALSE(api_.EvtNext(query, 0, batch, Infinite, 0, &returned));
-  EXPECT_EQ(api_.GetLastError(), ErrorInvalidParameter);
+  EXPECT_EQ(api_.GetLastError(), WindowsError::InvalidParameter);
   EXPECT_FALSE(api_.EvtNext(query, 2, batch, Infinite, 1, &returned));
-  EXPECT_EQ(api_.GetLastError(), ErrorInvalidParameter);
+  EXPECT_EQ(api_.GetLastError(), WindowsError::InvalidParameter);
 }
 
 TEST_F(PosixEventLogApiTest, MisusedHandlesFailWithInvalidHandle) {
@@ -306,30 +302,30 @@ TEST_F(PosixEventLogApiTest, MisusedHandlesFailWithInvalidHandle) {
   // Each kind where another is expected, and a pointer that is no handle.
   for (EvtHandle wrong : {event, context, static_cast<EvtHandle>(&stranger), EvtHandle{}}) {
     EXPECT_FALSE(api_.EvtNext(wrong, 1, batch, Infinite, 0, &returned));
-    EXPECT_EQ(api_.GetLastError(), ErrorInvalidHandle);
+    EXPECT_EQ(api_.GetLastError(), WindowsError::InvalidHandle);
   }
   for (EvtHandle wrong : {query_, event, EvtHandle{}}) {
     EXPECT_FALSE(api_.EvtRender(wrong, event, EvtRenderEventValues, 0, nullptr, &used, &count));
-    EXPECT_EQ(api_.GetLastError(), ErrorInvalidHandle);
+    EXPECT_EQ(api_.GetLastError(), WindowsError::InvalidHandle);
   }
   for (EvtHandle wrong : {query_, context, EvtHandle{}}) {
     EXPECT_FALSE(api_.EvtRender(context, wrong, EvtRenderEventValues, 0, nullptr, &used, &count));
-    EXPECT_EQ(api_.GetLastError(), ErrorInvalidHandle);
+    EXPECT_EQ(api_.GetLastError(), WindowsError::InvalidHandle);
   }
   EXPECT_FALSE(api_.EvtRender(context, event, 1, 0, nullptr, &used, &count));
-  EXPECT_EQ(api_.GetLastError(), ErrorInvalidParameter);
+  EXPECT_EQ(api_.GetLastError(), WindowsError::InvalidParameter);
 
   // An event outlives its query; a closed handle is gone.
   EXPECT_TRUE(api_.EvtClose(query_));
   EXPECT_FALSE(api_.EvtNext(query_, 1, batch, Infinite, 0, &returned));
-  EXPECT_EQ(api_.GetLastError(), ErrorInvalidHandle);
+  EXPECT_EQ(api_.GetLastError(), WindowsError::InvalidHandle);
   EXPECT_EQ(Render(EvtRenderContextUser, event).count, 0u);
   EXPECT_TRUE(api_.EvtClose(event));
   EXPECT_TRUE(api_.EvtClose(context));
   for (EvtHandle closed :
        {query_, event, context, EvtHandle{}, static_cast<EvtHandle>(&stranger)}) {
     EXPECT_FALSE(api_.EvtClose(closed));
-    EXPECT_EQ(api_.GetLastError(), ErrorInvalidHandle);
+    EXPECT_EQ(api_.GetLastError(), WindowsError::InvalidHandle);
   }
 }
 
@@ -340,13 +336,13 @@ TEST_F(PosixEventLogApiTest, RendersSystemValuesWithTheirWindowsTypes) {
   // The size call and a buffer one byte short both report the size needed.
   uint32_t used = 0, count = 0;
   EXPECT_FALSE(api_.EvtRender(context, event, EvtRenderEventValues, 0, nullptr, &used, &count));
-  EXPECT_EQ(api_.GetLastError(), ErrorInsufficientBuffer);
+  EXPECT_EQ(api_.GetLastError(), WindowsError::InsufficientBuffer);
   EXPECT_EQ(count, 18u);
   std::vector<uint64_t> storage(used / 8 + 1);
   uint32_t again = 0;
   EXPECT_FALSE(api_.EvtRender(context, event, EvtRenderEventValues, used - 1, storage.data(),
                               &again, &count));
-  EXPECT_EQ(api_.GetLastError(), ErrorInsufficientBuffer);
+  EXPECT_EQ(api_.GetLastError(), WindowsError::InsufficientBuffer);
   EXPECT_EQ(again, used);
 
   Rendered values = Render(EvtRenderContextSystem, event);
@@ -451,7 +447,7 @@ TEST_F(PosixEventLogApiTest, LastErrorBelongsToTheThreadAndMemoryIsPlain) {
   EXPECT_EQ(std::count(memory, memory + 32, 0), 32);
   EXPECT_EQ(api_.LocalFree(memory), nullptr);
   EXPECT_EQ(api_.LocalAlloc(2, 8), nullptr);  // movable memory
-  EXPECT_EQ(api_.GetLastError(), ErrorInvalidParameter);
+  EXPECT_EQ(api_.GetLastError(), WindowsError::InvalidParameter);
 }
 
 }  // namespace
