@@ -33,7 +33,7 @@ constexpr uint32_t SystemTypes[posix::SystemValueCount] = {
     EvtVarTypeString, EvtVarTypeSid,  EvtVarTypeByte,
 };
 
-bool Same(const posix::EventValue& a, const posix::EventValue& b) {
+bool Same(const posix::LoggedValue& a, const posix::LoggedValue& b) {
   return a.type == b.type && a.number == b.number && a.text == b.text && a.bytes == b.bytes;
 }
 
@@ -50,8 +50,8 @@ bool Same(const posix::LoggedEvent& a, const posix::LoggedEvent& b) {
 
 // Copies one rendered value out of the buffer [begin, end), checking that what it points to
 // lies inside.
-posix::EventValue ValueOf(const EvtVariant& variant, const uint8_t* begin, const uint8_t* end) {
-  posix::EventValue value;
+posix::LoggedValue ValueOf(const EvtVariant& variant, const uint8_t* begin, const uint8_t* end) {
+  posix::LoggedValue value;
   value.type = variant.type;
   const auto* data = static_cast<const uint8_t*>(variant.pointerVal);
   const auto inside = [&](size_t bytes) {
@@ -105,7 +105,7 @@ posix::EventValue ValueOf(const EvtVariant& variant, const uint8_t* begin, const
 }
 
 // The values of the event in the context, through a size call and a fill.
-std::vector<posix::EventValue> Render(EventLogApi& api, EvtHandle context, EvtHandle event) {
+std::vector<posix::LoggedValue> Render(EventLogApi& api, EvtHandle context, EvtHandle event) {
   uint32_t used = 0;
   uint32_t count = 0;
   const bool sized = api.EvtRender(context, event, EvtRenderEventValues, 0, nullptr, &used, &count);
@@ -125,7 +125,7 @@ std::vector<posix::EventValue> Render(EventLogApi& api, EvtHandle context, EvtHa
           usedAgain == used && countAgain == count,
       "the event renders into the size it asked for");
   const auto* begin = static_cast<const uint8_t*>(buffer);
-  std::vector<posix::EventValue> values;
+  std::vector<posix::LoggedValue> values;
   for (uint32_t i = 0; i < count; ++i) {
     EvtVariant variant;
     std::memcpy(&variant, begin + i * sizeof(EvtVariant), sizeof variant);

@@ -377,7 +377,7 @@ uint32_t EventLogReader::ReadNext(LoggedEvent& event) {
   }
 }
 
-void EventLogReader::ReadUserValues(std::vector<EventValue>& values) const {
+void EventLogReader::ReadUserValues(std::vector<LoggedValue>& values) const {
   posix::ReadUserValues(event_, eventScope_, values);
 }
 

@@ -30,7 +30,7 @@ class EventLogReader {
   // is thrown, when memory runs out, and the main flow reports it.
   [[nodiscard]] uint32_t Next(LoggedEvent& event);
   // The user values of the event that Next gave last.
-  void ReadUserValues(std::vector<EventValue>& values) const;
+  void ReadUserValues(std::vector<LoggedValue>& values) const;
 
   // The read buffer's first size, and its size now: it grows only for an element (an event, or
   // the root's start tag) too large for it, never for what lies between events.

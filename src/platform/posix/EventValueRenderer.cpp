@@ -13,7 +13,7 @@ size_t Aligned(size_t size) {
   return (size + 7) & ~size_t{7};
 }
 
-size_t DataSize(const EventValue& value) {
+size_t DataSize(const LoggedValue& value) {
   switch (value.type) {
     case EvtVarTypeString:
       return Aligned((value.text.size() + 1) * sizeof(char16_t));
@@ -27,17 +27,17 @@ size_t DataSize(const EventValue& value) {
 
 }  // namespace
 
-size_t RenderedSize(std::span<const EventValue> values) {
+size_t RenderedSize(std::span<const LoggedValue> values) {
   size_t size = values.size() * sizeof(EvtVariant);
-  for (const EventValue& value : values) size += DataSize(value);
+  for (const LoggedValue& value : values) size += DataSize(value);
   return size;
 }
 
-void RenderValues(std::span<const EventValue> values, void* buffer) {
+void RenderValues(std::span<const LoggedValue> values, void* buffer) {
   auto* variants = static_cast<EvtVariant*>(buffer);
   auto* data = static_cast<uint8_t*>(buffer) + values.size() * sizeof(EvtVariant);
   for (size_t i = 0; i < values.size(); ++i) {
-    const EventValue& value = values[i];
+    const LoggedValue& value = values[i];
     EvtVariant variant{};
     variant.type = value.type;
     switch (value.type) {

@@ -11,9 +11,9 @@ namespace zandrel::posix {
 // pointers point to (strings with their terminator, SIDs, GUIDs), all in the one buffer.
 
 // Bytes the values take rendered.
-size_t RenderedSize(std::span<const EventValue> values);
+size_t RenderedSize(std::span<const LoggedValue> values);
 
 // Fills `buffer`, which holds at least RenderedSize(values) bytes and is suitably aligned.
-void RenderValues(std::span<const EventValue> values, void* buffer);
+void RenderValues(std::span<const LoggedValue> values, void* buffer);
 
 }  // namespace zandrel::posix

@@ -125,7 +125,7 @@ class Parser {
     auto number = TakeNumber();
     if (!comparison || !number) return std::nullopt;
     return [c = *comparison, n = *number](const LoggedEvent& e) {
-      const EventValue& id = e.system[SystemEventId];
+      const LoggedValue& id = e.system[SystemEventId];
       return id.type != 0 && Compare(id.number, c, n);
     };
   }
@@ -138,7 +138,7 @@ class Parser {
       return std::nullopt;
     }
     return [c = *comparison, name = Utf8ToUtf16(*literal)](const LoggedEvent& e) {
-      const EventValue& provider = e.system[SystemProviderName];
+      const LoggedValue& provider = e.system[SystemProviderName];
       return provider.type != 0 && Compare(provider.text, c, name);
     };
   }
@@ -152,7 +152,7 @@ class Parser {
     // Both sides as ticks since 0001-01-01, so that an instant before the FILETIME origin still
     // compares.
     return [c = *comparison, t = *instant](const LoggedEvent& e) {
-      const EventValue& created = e.system[SystemTimeCreated];
+      const LoggedValue& created = e.system[SystemTimeCreated];
       return created.type != 0 &&
              Compare(static_cast<int64_t>(created.number) + FileTimeOriginTicks, c, t);
     };

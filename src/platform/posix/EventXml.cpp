@@ -101,7 +101,7 @@ bool ParseGuid(std::string_view text, std::vector<uint8_t>& bytes) {
 }
 
 // Reads the text into the value with the type; false when the type cannot hold it.
-bool ReadValue(std::string_view text, uint32_t type, EventValue& value) {
+bool ReadValue(std::string_view text, uint32_t type, LoggedValue& value) {
   value.type = type;
   switch (type) {
     case EvtVarTypeString:
@@ -179,8 +179,8 @@ size_t SystemElementIndex(std::string_view element) {
 }
 
 // A user value: a text in SID form is a SID, anything else a string.
-EventValue UserValue(std::string_view text) {
-  EventValue value;
+LoggedValue UserValue(std::string_view text) {
+  LoggedValue value;
   if (auto sid = ParseSidText(Utf8ToUtf16(text))) {
     value.type = EvtVarTypeSid;
     value.bytes = std::move(*sid);
@@ -205,7 +205,7 @@ pugi::xml_node NextElementSibling(pugi::xml_node node) {
 
 // The leaves below `top` (itself, when it has no child element) in document order. Walks the
 // tree through its links, so any depth takes no stack.
-void CollectLeaves(pugi::xml_node top, std::vector<EventValue>& values) {
+void CollectLeaves(pugi::xml_node top, std::vector<LoggedValue>& values) {
   std::string joined;
   pugi::xml_node node = top;
   for (;;) {
@@ -298,7 +298,7 @@ bool IsEventSchemaElement(pugi::xml_node node, const char* localName, const Name
 }
 
 bool ReadSystemValues(pugi::xml_node event, const NamespaceScope& scope,
-                      std::array<EventValue, SystemValueCount>& values) {
+                      std::array<LoggedValue, SystemValueCount>& values) {
   NamespaceScope systemScope;
   pugi::xml_node system = Child(event, scope, "System", systemScope);
   if (!system) return false;
@@ -318,7 +318,7 @@ bool ReadSystemValues(pugi::xml_node event, const NamespaceScope& scope,
   std::string joined;
   for (size_t i = 0; i < SystemValueCount; ++i) {
     const SystemValueSource& source = SystemValueSources[i];
-    EventValue& value = values[i];
+    LoggedValue& value = values[i];
     value.type = EvtVarTypeNull;
     pugi::xml_node element = elements[SystemElementIndex(source.element)];
     if (!element) continue;
@@ -336,7 +336,7 @@ bool ReadSystemValues(pugi::xml_node event, const NamespaceScope& scope,
 }
 
 void ReadUserValues(pugi::xml_node event, const NamespaceScope& scope,
-                    std::vector<EventValue>& values) {
+                    std::vector<LoggedValue>& values) {
   values.clear();
   NamespaceScope holderScope;
   if (pugi::xml_node eventData = Child(event, scope, "EventData", holderScope)) {

@@ -47,12 +47,12 @@ bool IsEventSchemaElement(pugi::xml_node node, const char* localName, const Name
 // them, in one pass over its System element; false when it is no well-formed event (no System,
 // or a value that its type cannot hold). Absent values are Null.
 bool ReadSystemValues(pugi::xml_node event, const NamespaceScope& scope,
-                      std::array<EventValue, SystemValueCount>& values);
+                      std::array<LoggedValue, SystemValueCount>& values);
 
 // The user values of an <Event> element (`scope` the one inside it): its EventData's Data
 // elements in order, or else the leaf elements of its UserData in document order, however deep
 // they lie.
 void ReadUserValues(pugi::xml_node event, const NamespaceScope& scope,
-                    std::vector<EventValue>& values);
+                    std::vector<LoggedValue>& values);
 
 }  // namespace zandrel::posix

@@ -9,7 +9,7 @@ namespace zandrel::posix {
 
 // One value as EvtRender gives it: a type code (EvtVarType) and the content that the type uses:
 // `number` for the numeric and FILETIME types, `text` for a string, `bytes` for a SID or a GUID.
-struct EventValue {
+struct LoggedValue {
   uint32_t type = 0;  // EvtVarTypeNull: absent
   uint64_t number = 0;
   std::u16string text;
@@ -41,8 +41,8 @@ enum SystemValue : size_t {
 
 // An event of a log file, its values ready to render.
 struct LoggedEvent {
-  std::array<EventValue, SystemValueCount> system;
-  std::vector<EventValue> user;
+  std::array<LoggedValue, SystemValueCount> system;
+  std::vector<LoggedValue> user;
 };
 
 }  // namespace zandrel::posix

@@ -203,9 +203,10 @@ bool PosixEventLogApi::EvtRender(EvtHandle context, EvtHandle fragment, uint32_t
     return Fail(WindowsError::InvalidParameter, false);
   }
   const posix::LoggedEvent& event = *record->event;
-  std::span<const posix::EventValue> values = renderContext->flags == EvtRenderContextSystem
-                                                  ? std::span<const posix::EventValue>(event.system)
-                                                  : std::span<const posix::EventValue>(event.user);
+  std::span<const posix::LoggedValue> values =
+      renderContext->flags == EvtRenderContextSystem
+          ? std::span<const posix::LoggedValue>(event.system)
+          : std::span<const posix::LoggedValue>(event.user);
   size_t size = posix::RenderedSize(values);
   if (size > UINT32_MAX) return Fail(WindowsError::NotEnoughMemory, false);
   *bufferUsed = static_cast<uint32_t>(size);

@@ -52,7 +52,7 @@ class EventLogReaderTest : public ::testing::Test {
       reading.ids.push_back(event.system[SystemEventId].number);
       reader->ReadUserValues(event.user);
       std::vector<std::u16string> values;
-      for (const EventValue& value : event.user) {
+      for (const LoggedValue& value : event.user) {
         values.push_back(value.type == EvtVarTypeSid
                              ? u"SID " + SidText(SecurityIdentifier::FromBytes(value.bytes.data()))
                              : value.text);
