@@ -17,7 +17,7 @@ namespace zandrel::wevtapi {
 
 namespace {
 
-using posix::EventValue;
+using posix::LoggedValue;
 
 constexpr std::u16string_view EventNamespace =
     u"http://schemas.microsoft.com/win/2004/08/events/event";
@@ -60,7 +60,7 @@ bool ParseGuid(std::string_view text, std::vector<uint8_t>& bytes) {
   return true;
 }
 
-bool ReadValue(std::string_view text, uint32_t type, EventValue& value) {
+bool ReadValue(std::string_view text, uint32_t type, LoggedValue& value) {
   value.type = type;
   switch (type) {
     case EvtVarTypeString:
@@ -124,8 +124,8 @@ constexpr SystemValueSource SystemValueSources[EvtSystemPropertyIdEND] = {
 };
 static_assert(size_t{EvtSystemPropertyIdEND} == size_t{posix::SystemValueCount});
 
-EventValue UserValue(const std::u16string& text) {
-  EventValue value;
+LoggedValue UserValue(const std::u16string& text) {
+  LoggedValue value;
   if (auto sid = posix::ParseSidText(text)) {
     value.type = EvtVarTypeSid;
     value.bytes = std::move(*sid);
@@ -136,7 +136,7 @@ EventValue UserValue(const std::u16string& text) {
   return value;
 }
 
-void CollectLeaves(const XmlElement& element, std::vector<EventValue>& values) {
+void CollectLeaves(const XmlElement& element, std::vector<LoggedValue>& values) {
   if (element.children.empty()) {
     values.push_back(UserValue(element.firstText.value_or(u"")));
     return;

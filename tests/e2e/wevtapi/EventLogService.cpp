@@ -165,10 +165,10 @@ DWORD EventLogService::RenderValues(EVT_HANDLE context, EVT_HANDLE fragment, DWO
     return ERROR_INVALID_PARAMETER;
   }
   const posix::LoggedEvent& values = *event->event;
-  const std::span<const posix::EventValue> rendered =
+  const std::span<const posix::LoggedValue> rendered =
       renderContext->flags == EvtRenderContextSystem
-          ? std::span<const posix::EventValue>(values.system)
-          : std::span<const posix::EventValue>(values.user);
+          ? std::span<const posix::LoggedValue>(values.system)
+          : std::span<const posix::LoggedValue>(values.user);
   const size_t size = RenderedSize(rendered);
   if (size > MAXDWORD) return ERROR_NOT_ENOUGH_MEMORY;
   *bufferUsed = static_cast<DWORD>(size);

@@ -14,7 +14,7 @@ size_t Aligned(size_t size) {
   return (size + 7) & ~size_t{7};
 }
 
-size_t DataSize(const posix::EventValue& value) {
+size_t DataSize(const posix::LoggedValue& value) {
   switch (value.type) {
     case EvtVarTypeString:
       return Aligned((value.text.size() + 1) * sizeof(WCHAR));
@@ -28,17 +28,17 @@ size_t DataSize(const posix::EventValue& value) {
 
 }  // namespace
 
-size_t RenderedSize(std::span<const posix::EventValue> values) {
+size_t RenderedSize(std::span<const posix::LoggedValue> values) {
   size_t size = values.size() * sizeof(EVT_VARIANT);
-  for (const posix::EventValue& value : values) size += DataSize(value);
+  for (const posix::LoggedValue& value : values) size += DataSize(value);
   return size;
 }
 
-void RenderValues(std::span<const posix::EventValue> values, void* buffer) {
+void RenderValues(std::span<const posix::LoggedValue> values, void* buffer) {
   auto* variants = static_cast<EVT_VARIANT*>(buffer);
   auto* data = static_cast<BYTE*>(buffer) + values.size() * sizeof(EVT_VARIANT);
   for (size_t i = 0; i < values.size(); ++i) {
-    const posix::EventValue& value = values[i];
+    const posix::LoggedValue& value = values[i];
     EVT_VARIANT& variant = variants[i];
     std::memset(&variant, 0, sizeof variant);
     variant.Type = value.type;

@@ -16,9 +16,9 @@ namespace zandrel::wevtapi {
 // misreading of the layout into both programs, and their outputs would still agree.
 
 // Bytes the values take rendered.
-size_t RenderedSize(std::span<const posix::EventValue> values);
+size_t RenderedSize(std::span<const posix::LoggedValue> values);
 
 // Fills `buffer`, which holds at least RenderedSize(values) bytes and is suitably aligned.
-void RenderValues(std::span<const posix::EventValue> values, void* buffer);
+void RenderValues(std::span<const posix::LoggedValue> values, void* buffer);
 
 }  // namespace zandrel::wevtapi
