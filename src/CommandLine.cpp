@@ -2,29 +2,6 @@
 
 namespace zandrel {
 
-namespace {
-
-char16_t AsciiLower(char16_t c) {
-  return c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c;
-}
-
-bool IsAsciiLetter(char16_t c) {
-  return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-}
-
-}  // namespace
-
-bool MatchesOption(std::u16string_view argument, std::u16string_view option) {
-  if (argument.size() != option.size()) return false;
-  for (size_t i = 0; i < option.size(); ++i) {
-    const char16_t a = argument[i];
-    const char16_t o = option[i];
-    if (a == o) continue;
-    if (!IsAsciiLetter(o) || !IsAsciiLetter(a) || AsciiLower(a) != AsciiLower(o)) return false;
-  }
-  return true;
-}
-
 RunOptions ScanArguments(const std::vector<std::u16string>& arguments, const CultureInfo& culture) {
   RunOptions options;
   for (const std::u16string& argument : arguments) {

@@ -50,4 +50,42 @@ check_equal "help to a full device: exit code" 2 $?
 check_equal "help to a full device: the error" \
   $'Error: Writing to standard output failed (Windows error 112)\r' "$(cat "$work/err")"
 
+# Memory that runs out before the main flow (the arguments' conversion, the platform's set-up)
+# ends the run like any other failure: one error line, exit code 2, and in the table form one line
+# read. Swept over address-space limits around the least the program loads in, with about 1 MB of
+# arguments; a limit too small for the loader itself (exit 127) is not the program's. Not in the
+# sanitizer build, whose shadow memory needs far more address space.
+if [ -z "${ZANDREL_SANITIZED:-}" ]; then
+  long=$(head -c 131000 /dev/zero | tr '\0' 'a')
+  printf 'typed\nleft\n' >"$work/in"
+  for form in table --json; do
+    options=(-h)
+    [ "$form" = table ] || options=("$form" -h)
+    ran_out=0
+    for limit in $(seq 30 2 90); do
+      exec 3<"$work/in"
+      prlimit --as=$((limit * 1000000)) "$zandrel" "${options[@]}" "$long" "$long" "$long" \
+        "$long" "$long" "$long" "$long" "$long" <&3 >"$work/out" 2>"$work/err"
+      status=$?
+      position=$(awk '/^pos:/ { print $2 }' "/proc/$$/fdinfo/3")
+      exec 3<&-
+      case $status in
+        127) ;;
+        0) check_same "$form, ${limit} MB: the help page" "$work/help_en" "$work/out" ;;
+        2)
+          ran_out=$((ran_out + 1))
+          check_equal "$form, ${limit} MB: out of memory" $'Error: Out of memory\r\nx' \
+            "$(cat "$work/err"; echo x)"
+          check_equal "$form, ${limit} MB: nothing on standard output" 0 "$(wc -c <"$work/out")"
+          expected_position=0
+          [ "$form" = table ] && expected_position=6
+          check_equal "$form, ${limit} MB: input read" "$expected_position" "$position"
+          ;;
+        *) check_equal "$form, ${limit} MB: exit code" "0, 2 or 127" "$status" ;;
+      esac
+    done
+    check_equal "$form: some limit runs out of memory" 1 "$((ran_out > 0))"
+  done
+fi
+
 finish
