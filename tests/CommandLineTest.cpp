@@ -34,6 +34,37 @@ TEST(CommandLineTest, MatchesOptionsFoldingAsciiLettersOnly) {
   }
 }
 
+// Before the arguments are converted, the form is read from the process's own: UTF-8 bytes or
+// 16-bit units, where a unit outside ASCII never matches an option.
+TEST(CommandLineTest, TheUnconvertedArgumentsTellTheTableForm) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> arguments;  // after the program's name
+    bool table;
+  };
+  const Case cases[] = {
+      {"none", {}, true},
+      {"days and help", {"7", "-h"}, true},
+      {"csv", {"7", "--CSV"}, false},
+      {"json", {"--json", "3"}, false},
+      {"csv with a letter outside ASCII", {"--cs\xC5\xBF"}, true},  // a long s
+      {"only a prefix", {"--js"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<const char*> narrow = {"Zandrel"};
+    std::vector<std::u16string> wideTexts = {u"Zandrel"};
+    for (const char* argument : c.arguments) {
+      narrow.push_back(argument);
+      wideTexts.emplace_back(argument, argument + std::char_traits<char>::length(argument));
+    }
+    std::vector<const char16_t*> wide;
+    for (const std::u16string& text : wideTexts) wide.push_back(text.c_str());
+    EXPECT_EQ(LeavesTableForm(static_cast<int>(narrow.size()), narrow.data()), c.table);
+    EXPECT_EQ(LeavesTableForm(static_cast<int>(wide.size()), wide.data()), c.table);
+  }
+}
+
 struct ScanCase {
   std::vector<std::u16string> arguments;
   int32_t days;
