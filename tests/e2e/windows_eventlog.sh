@@ -269,5 +269,30 @@ rmdir "$log/System.xml"
 echo "<Events><Event>" >"$log/System.xml"
 compare "malformed log" --json
 
+# White space between a saved log's events, written as a reference or as a CDATA section, is
+# stepped over; other text there, and any character data between a raw export's events, is
+# refused.
+days=$(days_since 2025-03-01)
+for between in '&#10;' '&#x20;<![CDATA[ ]]>' '&#65;'; do
+  {
+    echo "<Events>"
+    winlogon 7001 2025-03-14T08:02:11Z "$user"
+    printf '%s' "$between"
+    winlogon 7002 2025-03-14T17:45:30Z "$user"
+    echo "</Events>"
+  } >"$log/System.xml"
+  compare "'$between' between a saved log's events" "$days" --csv
+  check_equal "'$between' between a saved log's events: the rows" \
+    "$([ "$between" = '&#65;' ] && echo 0 || echo 3)" "$(wc -l <"$work/out")"
+done
+check_equal "text between a saved log's events: refused" \
+  $'Error: EvtNext failed (Windows error 13)\r' "$(cat "$work/err")"
+{
+  winlogon 7001 2025-03-14T08:02:11Z "$user"
+  printf '&#10;'
+  winlogon 7002 2025-03-14T17:45:30Z "$user"
+} >"$log/System.xml"
+compare "a reference between a raw export's events" "$days" --csv
+
 echo "$compares runs compared with the Linux program, $injections with a failure injected"
 finish
