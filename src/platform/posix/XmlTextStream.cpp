@@ -99,13 +99,18 @@ uint8_t Step(uint8_t state, uint8_t byte) {
   }
 }
 
+constexpr uint64_t TopBits = 0x8080808080808080;
+
 // Whether all eight bytes of the word lie from 0x20 to 0x7F: printable ASCII. A byte below 0x20
 // borrows in the subtraction (the lowest such byte sets its own top bit, since no lower byte
 // borrows from it); one of 0x80 or more has its top bit set already.
 bool IsPrintableAscii(uint64_t word) {
   constexpr uint64_t Spaces = 0x2020202020202020;
-  constexpr uint64_t TopBits = 0x8080808080808080;
   return (((word - Spaces) | word) & TopBits) == 0;
+}
+
+bool IsAllowedAscii(uint8_t byte) {
+  return byte >= 0x20 || byte == '\t' || byte == '\n' || byte == '\r';
 }
 
 }  // namespace
@@ -191,11 +196,18 @@ bool XmlTextStream::CheckUtf8(const char* text, size_t size) {
   uint8_t state = utf8State_;
   size_t i = 0;
   while (i < size) {
-    // Most of a log is printable ASCII: it passes eight bytes at a time.
     if (state == Between) {
+      // Most of a log is ASCII, and most of that printable: eight bytes at a time, those with
+      // line ends and tabs among them a byte at a time, but without leaving the ASCII path.
       uint64_t word;
-      while (size - i >= sizeof word &&
-             (std::memcpy(&word, bytes + i, sizeof word), IsPrintableAscii(word))) {
+      while (size - i >= sizeof word) {
+        std::memcpy(&word, bytes + i, sizeof word);
+        if (!IsPrintableAscii(word)) {
+          if ((word & TopBits) != 0) break;
+          for (size_t k = 0; k < sizeof word; ++k) {
+            if (!IsAllowedAscii(bytes[i + k])) return false;
+          }
+        }
         i += sizeof word;
       }
       if (i == size) break;
