@@ -2,6 +2,7 @@
 // every SID of it as its first line says (the well-known accounts first), through LsaLookupSids
 // in one batch and one by one and through the shared name resolution; any file gives
 // well-formed LSA answers; a SID it does not name stays unmapped with its text as the name.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -39,9 +40,10 @@ std::vector<uint8_t> Sid(std::u16string_view text) {
 }
 
 // SID<TAB>DOMAIN<TAB>NAME<TAB>USE a line, USE 1 to 11 in decimal, names of at most 32767 code
-// units; blank lines and '#' lines skipped, CR LF taken as a line end, a UTF-8 byte-order mark
-// skipped. The first account of a SID counts. None when a line does not fit or holds more than
-// 256 KiB before its line feed.
+// units, no field holding a C0 control or bytes that are not UTF-8; blank lines (white space
+// alone) and '#' lines skipped, CR LF taken as a line end, a UTF-8 byte-order mark skipped. The
+// first account of a SID counts. None when a line does not fit or holds more than 256 KiB before
+// its line end.
 std::optional<Accounts> ReferenceAccounts(std::string_view file) {
   Accounts accounts{
       {Sid(u"S-1-5-18"), {u"NT AUTHORITY", u"SYSTEM", 5}},
@@ -57,9 +59,9 @@ std::optional<Accounts> ReferenceAccounts(std::string_view file) {
     start = end + 1;
   }
   for (std::string_view line : lines) {
-    if (line.size() > 256 * 1024) return std::nullopt;
     if (line.ends_with('\r')) line.remove_suffix(1);
-    if (line.empty() || line[0] == '#') continue;
+    if (line.size() > 256 * 1024) return std::nullopt;
+    if (line.find_first_not_of(" \t\r") == std::string_view::npos || line[0] == '#') continue;
     std::vector<std::string_view> fields;
     size_t start = 0;
     for (size_t tab; (tab = line.find('\t', start)) != std::string_view::npos; start = tab + 1) {
@@ -67,6 +69,14 @@ std::optional<Accounts> ReferenceAccounts(std::string_view file) {
     }
     fields.push_back(line.substr(start));
     if (fields.size() != 4) return std::nullopt;
+    for (std::string_view field : fields) {
+      // UTF-8 text comes back whole through UTF-16; broken sequences come back replaced.
+      if (std::any_of(field.begin(), field.end(),
+                      [](char c) { return static_cast<unsigned char>(c) < 0x20; }) ||
+          Utf16ToUtf8(Utf8ToUtf16(field)) != field) {
+        return std::nullopt;
+      }
+    }
     const auto sid = posix::ParseSidText(Utf8ToUtf16(fields[0]));
     const std::string_view use = fields[3];
     if (!sid || use.empty() || use.size() > 9 ||

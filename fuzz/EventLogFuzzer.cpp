@@ -1,8 +1,8 @@
 // Any query text over any System.xml through the event-log calls, as the logon reader uses them:
 // EvtQuery, EvtNext until it ends, EvtRender of every event in both contexts, EvtClose. The query
 // is refused exactly when its parse is; every event renders in the documented layout; reading
-// backwards gives the same events in reverse; and a query selects exactly the events of the whole
-// log that its filter accepts, in log order.
+// backwards gives the same events in reverse; a query selects exactly the events of the whole
+// log that its filter accepts, in log order; and every string value is text that XML allows.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -48,6 +48,22 @@ bool Same(const posix::LoggedEvent& a, const posix::LoggedEvent& b) {
   return true;
 }
 
+// Whether the text is whole UTF-16 of characters XML allows: no unpaired surrogate, no C0
+// control but tab, line feed and carriage return, neither U+FFFE nor U+FFFF.
+bool IsXmlText(const std::u16string& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+      ++i;
+    } else if ((c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') ||
+               (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // Copies one rendered value out of the buffer [begin, end), checking that what it points to
 // lies inside.
 posix::LoggedValue ValueOf(const EvtVariant& variant, const uint8_t* begin, const uint8_t* end) {
@@ -71,6 +87,7 @@ posix::LoggedValue ValueOf(const EvtVariant& variant, const uint8_t* begin, cons
         Require(inside(2 * (length + 1)), "a string ends in the buffer");
       }
       value.text.assign(text, length);
+      Require(IsXmlText(value.text), "a string holds only characters that XML allows");
       break;
     }
     case EvtVarTypeGuid:

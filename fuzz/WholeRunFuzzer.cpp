@@ -2,7 +2,8 @@
 // serves it (only the console is scripted, to see both streams): the run ends with exit code 0
 // and its output form whole, 1 with the red line alone, or 2 with nothing on standard output and
 // one "Error:" line on standard error. The JSON text parses; the three forms agree on how the
-// run ends, but for a date that the culture's calendar cannot write.
+// run ends, but for a date that the culture's calendar cannot write. No output holds a C0
+// control but tab, CR and LF, whatever the log holds: an escape sequence cannot get through.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -120,6 +121,11 @@ void Check(const Run& run, OutputForm form) {
     return;
   }
   Require(run.error.empty(), "a run that succeeds writes nothing on standard error");
+  for (char c : run.output) {
+    const auto byte = static_cast<unsigned char>(c);
+    Require(byte >= 0x20 || c == '\t' || c == '\r' || c == '\n',
+            "the output holds no C0 control but tab, CR and LF");
+  }
   switch (form) {
     case OutputForm::Json:
       CheckJson(run.output);

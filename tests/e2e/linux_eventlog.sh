@@ -99,6 +99,21 @@ check_equal "malformed log: exit code" 2 $?
 check_equal "malformed log: no output" "" "$(cat "$work/out")"
 check_equal "malformed log: the error" "Error: EvtQuery failed (Windows error 13)" \
   "$(tr -d '\r' <"$work/err")"
+# A raw control character is no XML: a user name holding escape sequences, which the table would
+# pass to the terminal (retitling it, clearing the screen), makes the log invalid data.
+{
+  echo "<Events>"
+  winlogon 7001 2025-03-14T08:02:11Z $'\e]0;owned\a\e[2Juser'
+  echo "</Events>"
+} >"$log/System.xml"
+for form in "" --csv; do
+  # shellcheck disable=SC2086
+  TZ=UTC "$zandrel" "$days" $form >"$work/out" 2>"$work/err" </dev/null
+  check_equal "escape in a value '$form': exit code" 2 $?
+  check_equal "escape in a value '$form': no output" "" "$(cat "$work/out")"
+  check_equal "escape in a value '$form': the error" \
+    $'Error: EvtQuery failed (Windows error 13)\r' "$(cat "$work/err")"
+done
 "$zandrel" -2147483648 --json >"$work/out" 2>"$work/err" </dev/null
 check_equal "no window: exit code" 2 $?
 check_equal "no window: no output" "" "$(cat "$work/out")"

@@ -269,5 +269,36 @@ rmdir "$log/System.xml"
 echo "<Events><Event>" >"$log/System.xml"
 compare "malformed log" --json
 
+# White space between a saved log's events, written as a reference or as a CDATA section, is
+# stepped over; other text there, and any character data beside a raw export's events, is
+# refused. (The refused text comes before the first event: the Linux reader finds a fault where
+# it reads it, in EvtQuery or in a later EvtNext, while the test library reads the whole file in
+# EvtQuery.)
+days=$(days_since 2025-03-01)
+for between in '&#10;' '&#x20;<![CDATA[ ]]>' ''; do
+  for refused in '' '&#65;'; do
+    [ -n "$between$refused" ] || continue
+    {
+      echo "<Events>$refused"
+      winlogon 7001 2025-03-14T08:02:11Z "$user"
+      printf '%s' "$between"
+      winlogon 7002 2025-03-14T17:45:30Z "$user"
+      echo "</Events>"
+    } >"$log/System.xml"
+    name="'$refused' and '$between' in a saved log's root"
+    compare "$name" "$days" --csv
+    check_equal "$name: the rows" "$([ -n "$refused" ] && echo 0 || echo 3)" \
+      "$(wc -l <"$work/out")"
+  done
+done
+check_equal "text in a saved log's root: refused" \
+  $'Error: EvtQuery failed (Windows error 13)\r' "$(cat "$work/err")"
+{
+  printf '&#10;'
+  winlogon 7001 2025-03-14T08:02:11Z "$user"
+  winlogon 7002 2025-03-14T17:45:30Z "$user"
+} >"$log/System.xml"
+compare "a reference beside a raw export's events" "$days" --csv
+
 echo "$compares runs compared with the Linux program, $injections with a failure injected"
 finish

@@ -24,6 +24,19 @@ Account WellKnown(std::u16string_view sid, std::u16string domain, std::u16string
   return Account{*ParseSidText(sid), std::move(domain), std::move(name), SidTypeWellKnownGroup};
 }
 
+// Whether a line holds nothing but white space: it is blank.
+bool IsBlank(std::string_view line) {
+  return line.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
+// Whether a field is text a Windows name can hold: UTF-8 without C0 controls.
+bool IsNameText(std::string_view field) {
+  for (char c : field) {
+    if (static_cast<unsigned char>(c) < 0x20) return false;
+  }
+  return IsUtf8(field);
+}
+
 std::optional<Account> ParseLine(std::string_view line) {
   std::string_view fields[4];
   for (size_t i = 0; i < 4; ++i) {
@@ -31,6 +44,7 @@ std::optional<Account> ParseLine(std::string_view line) {
     if ((tab == std::string_view::npos) != (i == 3)) return std::nullopt;
     fields[i] = line.substr(0, tab);
     line.remove_prefix(i == 3 ? line.size() : tab + 1);
+    if (!IsNameText(fields[i])) return std::nullopt;
   }
   auto sid = ParseSidText(Utf8ToUtf16(fields[0]));
   uint32_t use = 0;
@@ -61,8 +75,9 @@ std::vector<Account> WellKnownAccounts() {
 // Adds the accounts of the file's lines, read a buffer at a time; false at the first line that
 // does not fit or is too long, or when the file cannot be read.
 bool ReadAccountLines(int fd, std::vector<Account>& accounts) {
-  // A line of the longest length and its line feed fit: a line that fills it is too long.
-  std::vector<char> buffer(MaxAccountLineLength + 1);
+  // A line of the longest length and its line end, CR LF, fit: a line that fills it without a
+  // line feed is too long.
+  std::vector<char> buffer(MaxAccountLineLength + 2);
   size_t begin = 0;  // the unread part of the buffer
   size_t end = 0;
   bool atEnd = false;
@@ -71,7 +86,7 @@ bool ReadAccountLines(int fd, std::vector<Account>& accounts) {
     std::string_view pending(buffer.data() + begin, end - begin);
     size_t feed = pending.find('\n');
     if (feed == std::string_view::npos && !atEnd) {
-      if (pending.size() > MaxAccountLineLength) return false;
+      if (pending.size() == buffer.size()) return false;
       std::memmove(buffer.data(), pending.data(), pending.size());
       begin = 0;
       end = pending.size();
@@ -87,7 +102,8 @@ bool ReadAccountLines(int fd, std::vector<Account>& accounts) {
     std::string_view line = pending.substr(0, feed);
     begin += feed == std::string_view::npos ? pending.size() : feed + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty() || line.front() == '#') continue;
+    if (line.size() > MaxAccountLineLength) return false;
+    if (IsBlank(line) || line.front() == '#') continue;
     auto account = ParseLine(line);
     if (!account) return false;
     accounts.push_back(std::move(*account));

@@ -21,6 +21,8 @@ struct ReadError {
 };
 
 constexpr std::string_view Doctype = "<!DOCTYPE";
+constexpr std::string_view CdataStart = "<![CDATA[";
+constexpr std::string_view CdataEnd = "]]>";
 
 bool IsFileName(std::u16string_view channel) {
   return !channel.empty() && channel != u"." && channel != u".." &&
@@ -29,6 +31,21 @@ bool IsFileName(std::u16string_view channel) {
 
 bool IsSpace(int c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool IsZero(int c) {
+  return c == '0';
+}
+
+int DigitValue(int c, int base) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (base == 16 && c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (base == 16 && c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+char AsciiUpper(int c) {
+  return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
 }
 
 bool IsNameEnd(int c) {
@@ -82,8 +99,9 @@ bool EventLogReader::More() {
   }
   size_t got = text_.Read(buffer_.get() + end_, capacity_ - end_);
   if (text_.Failed()) throw ReadError{WindowsError::AccessDenied};
-  // XML has no NUL character: a file holding one is not XML, however far it goes on.
-  if (std::memchr(buffer_.get() + end_, '\0', got) != nullptr) Invalid();
+  // A byte that is not of the encoding, or a character XML does not allow (NUL among them): the
+  // file is not XML, however far it goes on.
+  if (text_.Invalid()) Invalid();
   end_ += got;
   if (got == 0) ended_ = true;
   return got > 0;
@@ -231,6 +249,66 @@ void EventLogReader::SkipDeclaration() {
   }
 }
 
+void EventLogReader::ReadXmlDeclaration() {
+  // After "<?xml": pseudo-attributes, each after white space, up to "?>". Text read in an
+  // encoding other than its own would change values without a word, so a declaration that names
+  // one is refused; a UTF-8 file that says UTF-16, or the other way round, is read as its bytes
+  // say, as a byte-order mark would be followed.
+  begin_ += 5;
+  for (;;) {
+    const size_t spaces = SkipWhile(IsSpace);
+    if (StartsWith("?>")) {
+      begin_ += 2;
+      return;
+    }
+    if (spaces == 0) Invalid();
+    const bool encoding = StartsWith("encoding");
+    const size_t nameLength = SkipWhile(IsNameChar);
+    if (nameLength == 0) Invalid();
+    SkipWhile(IsSpace);
+    if (At(0) != '=') Invalid();
+    ++begin_;
+    SkipWhile(IsSpace);
+    if (!encoding || nameLength != 8) {
+      SkipLiteral();
+      continue;
+    }
+    const int quote = At(0);
+    if (quote != '"' && quote != '\'') Invalid();
+    std::string name;
+    for (int c; (c = At(1 + name.size())) != quote;) {
+      // Longer than either name: neither.
+      if (c < 0 || name.size() == 6) Invalid();
+      name += AsciiUpper(c);
+    }
+    if (name != "UTF-8" && name != "UTF-16") Invalid();
+    begin_ += name.size() + 2;
+  }
+}
+
+void EventLogReader::SkipWhiteSpaceReference() {
+  // At '&': "&#" and a decimal number, or "&#x" and a hexadecimal one, then ';'. Leading zeros
+  // are dropped as they are passed, and a number grown past the largest white space is refused.
+  if (At(1) != '#') Invalid();
+  const int base = At(2) == 'x' ? 16 : 10;
+  begin_ += base == 16 ? 3 : 2;
+  SkipWhile(IsZero);
+  int value = 0;
+  for (int digit; (digit = DigitValue(At(0), base)) >= 0; ++begin_) {
+    value = value * base + digit;
+    if (value > ' ') Invalid();
+  }
+  if (At(0) != ';' || !IsSpace(value)) Invalid();
+  ++begin_;
+}
+
+void EventLogReader::SkipWhiteSpaceCdata() {
+  begin_ += CdataStart.size();
+  SkipWhile(IsSpace);
+  if (!StartsWith(CdataEnd)) Invalid();
+  begin_ += CdataEnd.size();
+}
+
 size_t EventLogReader::TagEnd(size_t at) {
   for (size_t i = at + 1;; ++i) {
     int c = At(i);
@@ -327,14 +405,25 @@ uint32_t EventLogReader::Next(LoggedEvent& event) {
 }
 
 uint32_t EventLogReader::ReadNext(LoggedEvent& event) {
+  if (level_ == Level::Start) {
+    if (StartsWith("<?xml") && IsSpace(At(5))) ReadXmlDeclaration();
+    level_ = Level::Prolog;
+  }
   for (;;) {
     // Between elements only white space, comments and processing instructions may stand, and
-    // the DOCTYPE before the first; each is dropped as it is passed.
+    // the DOCTYPE before the first; each is dropped as it is passed. Inside a saved log's root,
+    // character data may stand there too, and is white space: a character reference to it, or
+    // a CDATA section of it. A root holds events only, so any other text is refused, as is any
+    // character data outside an element.
     SkipWhile(IsSpace);
     int c = At(0);
     if (c < 0) {
       if (level_ == Level::Root) Invalid();
       return WindowsError::NoMoreItems;
+    }
+    if (c == '&' && level_ == Level::Root) {
+      SkipWhiteSpaceReference();
+      continue;
     }
     if (c != '<') Invalid();
     int next = At(1);
@@ -355,6 +444,10 @@ uint32_t EventLogReader::ReadNext(LoggedEvent& event) {
     if (next == '/') {
       if (level_ != Level::Root) Invalid();
       ReadRootEnd();
+      continue;
+    }
+    if (level_ == Level::Root && StartsWith(CdataStart)) {
+      SkipWhiteSpaceCdata();
       continue;
     }
     if (next == '!' || IsNameEnd(next) || level_ == Level::Epilog) Invalid();

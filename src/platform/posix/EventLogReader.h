@@ -38,7 +38,7 @@ class EventLogReader {
   size_t BufferSize() const { return capacity_; }
 
  private:
-  enum class Level { Prolog, Events, Root, Epilog };
+  enum class Level { Start, Prolog, Events, Root, Epilog };
 
   explicit EventLogReader(FileDescriptor file);
 
@@ -65,6 +65,12 @@ class EventLogReader {
   void SkipInternalSubset();
   // A markup declaration from after its keyword up to its '>'.
   void SkipDeclaration();
+  // The XML declaration at the start, refused when it names an encoding that is not read.
+  void ReadXmlDeclaration();
+  // Between a saved log's events: a character reference to white space, and a CDATA section of
+  // white space alone; anything else is refused.
+  void SkipWhiteSpaceReference();
+  void SkipWhiteSpaceCdata();
   // Index just past the '>' of the tag that starts at `at`.
   size_t TagEnd(size_t at);
   // Length of the element at the start, its end tag included.
@@ -83,7 +89,7 @@ class EventLogReader {
   size_t begin_ = 0;
   size_t end_ = 0;
   bool ended_ = false;
-  Level level_ = Level::Prolog;
+  Level level_ = Level::Start;
   std::string rootName_;
   NamespaceScope rootScope_;   // the root's namespace declarations: none in a raw export
   NamespaceScope eventScope_;  // the scope inside event_

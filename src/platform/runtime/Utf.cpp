@@ -4,54 +4,63 @@
 
 namespace zandrel {
 
+namespace {
+
+// The code point of the sequence at `i`, and in `i` the index past it; -1 for a broken sequence,
+// and `i` then at the byte that broke it (past the lead byte at least).
+int32_t Decode(std::string_view bytes, size_t& i) {
+  const size_t n = bytes.size();
+  const auto b0 = static_cast<uint8_t>(bytes[i++]);
+  if (b0 < 0x80) return b0;
+  int extra = 0;
+  uint32_t cp = 0;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    extra = 1, cp = b0 & 0x1F;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    extra = 2, cp = b0 & 0x0F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    extra = 3, cp = b0 & 0x07;
+  } else {
+    return -1;
+  }
+  // Each continuation byte must lie in its range; the first one's range depends on the lead
+  // byte (no overlong forms, no surrogates, nothing above U+10FFFF).
+  uint8_t low = 0x80, high = 0xBF;
+  if (b0 == 0xE0) low = 0xA0;
+  if (b0 == 0xED) high = 0x9F;
+  if (b0 == 0xF0) low = 0x90;
+  if (b0 == 0xF4) high = 0x8F;
+  for (int k = 0; k < extra; ++k, ++i) {
+    const auto b = i < n ? static_cast<uint8_t>(bytes[i]) : 0;
+    if (i >= n || b < (k == 0 ? low : 0x80) || b > (k == 0 ? high : 0xBF)) return -1;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  return static_cast<int32_t>(cp);
+}
+
+}  // namespace
+
+bool IsUtf8(std::string_view bytes) {
+  for (size_t i = 0; i < bytes.size();) {
+    if (Decode(bytes, i) < 0) return false;
+  }
+  return true;
+}
+
 std::u16string Utf8ToUtf16(std::string_view bytes) {
   std::u16string out;
   out.reserve(bytes.size());
   size_t i = 0;
   const size_t n = bytes.size();
   while (i < n) {
-    const auto b0 = static_cast<uint8_t>(bytes[i]);
-    if (b0 < 0x80) {
-      out.push_back(b0);
-      ++i;
-      continue;
-    }
-    int extra = 0;
-    uint32_t cp = 0;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-      extra = 1, cp = b0 & 0x1F;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-      extra = 2, cp = b0 & 0x0F;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-      extra = 3, cp = b0 & 0x07;
-    } else {
+    // A broken sequence gives one U+FFFD for the bytes read so far, and decoding resumes at the
+    // offending byte.
+    const int32_t decoded = Decode(bytes, i);
+    if (decoded < 0) {
       out.push_back(0xFFFD);
-      ++i;
       continue;
     }
-    // Each continuation byte must lie in its range; the first one's range depends on the lead
-    // byte (no overlong forms, no surrogates, nothing above U+10FFFF). A broken sequence gives
-    // one U+FFFD for the bytes read so far, and decoding resumes at the offending byte.
-    uint8_t low = 0x80, high = 0xBF;
-    if (b0 == 0xE0) low = 0xA0;
-    if (b0 == 0xED) high = 0x9F;
-    if (b0 == 0xF0) low = 0x90;
-    if (b0 == 0xF4) high = 0x8F;
-    size_t j = i + 1;
-    bool ok = true;
-    for (int k = 0; k < extra; ++k, ++j) {
-      const auto b = j < n ? static_cast<uint8_t>(bytes[j]) : 0;
-      if (j >= n || b < (k == 0 ? low : 0x80) || b > (k == 0 ? high : 0xBF)) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (b & 0x3F);
-    }
-    if (!ok) {
-      out.push_back(0xFFFD);
-      i = j;
-      continue;
-    }
+    uint32_t cp = static_cast<uint32_t>(decoded);
     if (cp >= 0x10000) {
       cp -= 0x10000;
       out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
@@ -59,7 +68,6 @@ std::u16string Utf8ToUtf16(std::string_view bytes) {
     } else {
       out.push_back(static_cast<char16_t>(cp));
     }
-    i = j;
   }
   return out;
 }

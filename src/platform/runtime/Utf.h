@@ -5,6 +5,9 @@
 
 namespace zandrel {
 
+// Whether the bytes are UTF-8 text: no overlong form, no surrogate, nothing above U+10FFFF, no
+// sequence cut short.
+bool IsUtf8(std::string_view bytes);
 // UTF-8 to UTF-16; malformed sequences become U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view bytes);
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.

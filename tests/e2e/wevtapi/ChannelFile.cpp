@@ -78,14 +78,17 @@ ChannelEvents LoadChannelEvents(const std::u16string& directory, std::u16string_
     return result;
   }
 
+  // Outside any element, where the file's own text stands in the wrapper, XML allows no
+  // character data, not even white space written as a reference or in a CDATA section.
   std::optional<XmlElement> wrapper = ParseXmlDocument(Wrapped(bytes));
   bool wellFormed = wrapper && !wrapper->firstText;
   const XmlElement* holder = wrapper ? &*wrapper : nullptr;
-  // One root element that is no event wraps the events of a saved log.
+  // One root element that is no event wraps the events of a saved log; between them it holds
+  // white space alone, in whatever form XML writes it, as the Linux reader takes it.
   if (wellFormed && holder->children.size() == 1 &&
       !IsEventSchemaElement(holder->children[0], u"Event")) {
     holder = &holder->children[0];
-    wellFormed = !holder->firstText;
+    wellFormed = !holder->hasNonBlankText;
   }
   for (size_t i = 0; wellFormed && i < holder->children.size(); ++i) {
     std::optional<posix::LoggedEvent> event = ReadEventElement(holder->children[i]);

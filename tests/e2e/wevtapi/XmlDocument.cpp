@@ -33,6 +33,10 @@ std::u16string Text(const wchar_t* text, UINT length) {
   return std::u16string(reinterpret_cast<const char16_t*>(text), length);
 }
 
+bool IsXmlWhiteSpace(const std::u16string& text) {
+  return text.find_first_not_of(u" \t\r\n") == std::u16string::npos;
+}
+
 std::u16string CurrentName(IXmlReader* reader, std::u16string* namespaceUri) {
   const wchar_t* text = nullptr;
   UINT length = 0;
@@ -114,10 +118,13 @@ std::optional<XmlElement> ParseXmlDocument(std::string_view bytes) {
         open.pop_back();
         break;
       case XmlNodeType_Text:
-      case XmlNodeType_CDATA:
+      case XmlNodeType_CDATA: {
         if (open.empty()) return std::nullopt;
-        if (!open.back()->firstText) open.back()->firstText = CurrentValue(reader.Get());
+        std::u16string text = CurrentValue(reader.Get());
+        if (!IsXmlWhiteSpace(text)) open.back()->hasNonBlankText = true;
+        if (!open.back()->firstText) open.back()->firstText = std::move(text);
         break;
+      }
       default:  // declaration, white space, comments, processing instructions
         break;
     }

@@ -16,6 +16,9 @@ struct XmlElement {
   std::vector<std::pair<std::u16string, std::u16string>> attributes;
   // The first text or CDATA child; text of white space alone does not count.
   std::optional<std::u16string> firstText;
+  // Whether a text or CDATA child holds more than XML white space; white space written as
+  // character references or in a CDATA section, which XmlLite gives as text, does not count.
+  bool hasNonBlankText = false;
   std::vector<XmlElement> children;
 
   const std::u16string* Attribute(std::u16string_view name) const;

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -37,6 +38,16 @@ struct Reading {
   uint32_t error = 0;
   size_t bufferSize = 0;
 };
+
+// The bytes of UTF-16 text in either byte order, after a byte-order mark or not.
+std::string Utf16(const std::u16string& units, bool little, bool mark) {
+  std::string out = mark ? (little ? "\xFF\xFE" : "\xFE\xFF") : "";
+  for (char16_t unit : units) {
+    char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+    out += little ? std::string{low, high} : std::string{high, low};
+  }
+  return out;
+}
 
 class EventLogReaderTest : public ::testing::Test {
  protected:
@@ -133,18 +144,10 @@ TEST_F(EventLogReaderTest, EventsTakeTheNamespaceThatTheRootDeclares) {
 TEST_F(EventLogReaderTest, ReadsUtf16InEitherByteOrder) {
   std::u16string text = u"<?xml version='1.0'?>" +
                         Utf8ToUtf16(SavedLog(Events(2, {"\xF0\x9F\x94\x91 \xE4\xBD\x90"})));
-  auto bytes = [](const std::u16string& units, bool little, bool mark) {
-    std::string out = mark ? (little ? "\xFF\xFE" : "\xFE\xFF") : "";
-    for (char16_t unit : units) {
-      char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
-      out += little ? std::string{low, high} : std::string{high, low};
-    }
-    return out;
-  };
   for (bool little : {true, false}) {
     for (bool mark : {true, false}) {
       SCOPED_TRACE(std::to_string(little) + std::to_string(mark));
-      Reading reading = Read(bytes(text, little, mark));
+      Reading reading = Read(Utf16(text, little, mark));
       EXPECT_EQ(reading.error, 0u);
       EXPECT_THAT(reading.records, ElementsAre(1, 2));
       ASSERT_EQ(reading.user.size(), 2u);
@@ -348,10 +351,309 @@ TEST_F(EventLogReaderTest, AReferenceThatXmlForbidsMakesTheLogInvalidData) {
   }
 }
 
+// Where a character can stand in a log: the text before and after it (ASCII), so that the same
+// place serves UTF-8 and UTF-16 files.
+struct Place {
+  const char* name;
+  std::string before;
+  std::string after;
+};
+
+std::vector<Place> Places() {
+  const std::string logon = EventXml(1, Winlogon, 7001, "2026-11-24T08:00:00Z", {"S-1-5-18@"});
+  const std::string logoff = EventXml(2, Winlogon, 7002, "2026-11-24T09:00:00Z");
+  std::string inAttribute = logon;
+  inAttribute.replace(inAttribute.find("<Data>"), 6, "<Data Name='@'>");
+  std::vector<std::pair<const char*, std::string>> logs = {
+      {"in a value", RawExport({logon, logoff})},
+      {"in an attribute", RawExport({inAttribute, logoff})},
+      {"between events", "<Events>" + logon + "@" + logoff + "</Events>"},
+      {"in a comment between events", RawExport({logon, "<!--@-->" + logoff})},
+      {"in a processing instruction", RawExport({logon, "<?pi @?>" + logoff})},
+      {"in the DOCTYPE", "<!DOCTYPE Events SYSTEM '@'>" + RawExport({logon, logoff})},
+  };
+  std::vector<Place> places;
+  for (auto& [name, log] : logs) {
+    // The logon's own marker stays where the place is elsewhere: it becomes an 'x'.
+    const size_t at = name == std::string("in a value") ? log.find('@') : log.rfind('@');
+    std::string before = log.substr(0, at), after = log.substr(at + 1);
+    for (std::string* part : {&before, &after}) std::replace(part->begin(), part->end(), '@', 'x');
+    places.push_back({name, before, after});
+  }
+  return places;
+}
+
+TEST_F(EventLogReaderTest, TextThatXmlDoesNotAllowIsInvalidDataWhereverItStands) {
+  // Text the parser would read as a value, or that the reader steps over unseen, changed or not:
+  // a raw ESC in a user name let a log drive the terminal the table is written to.
+  const std::vector<Place> places = Places();
+  for (const Place& place : places) {
+    SCOPED_TRACE(place.name);
+    // The place holds text: a character allowed there reads both events.
+    Reading good = Read(place.before + "\t" + place.after);
+    EXPECT_EQ(good.error, 0u);
+    EXPECT_THAT(good.records, ElementsAre(1, 2));
+    Reading good16 =
+        Read(Utf16(Utf8ToUtf16(place.before) + u"\t" + Utf8ToUtf16(place.after), true, true));
+    EXPECT_EQ(good16.error, 0u);
+    EXPECT_THAT(good16.records, ElementsAre(1, 2));
+  }
+
+  // Characters outside XML's Char, raw, in UTF-8 and in UTF-16 of either byte order.
+  const char16_t characters[] = {0x1, 0x8, 0xB, 0xC, 0xE, 0x1B, 0x1F, 0xFFFE, 0xFFFF};
+  // Units that are no UTF-16 text: surrogates without their other half.
+  const std::u16string surrogates[] = {
+      {0xD800, u'x'}, {0xDBFF}, {0xDC00}, {0xDFFF, 0xD800}, {0xDBFF, 0xDBFF, 0xDFFF}};
+  // Bytes that are no UTF-8 text.
+  const char* const bytes[] = {
+      "\xE9",              // Latin-1
+      "\x80",              // a continuation byte alone
+      "\xC0\xAF",          // an overlong '/'
+      "\xC1\xBF",          // an overlong DEL
+      "\xE0\x80\xAF",      // an overlong '/' of three bytes
+      "\xF0\x8F\xBF\xBF",  // an overlong U+FFFF of four bytes
+      "\xED\xA0\x80",      // an encoded surrogate
+      "\xED\xBF\xBF",      // another
+      "\xF4\x90\x80\x80",  // U+110000
+      "\xF5\x80\x80\x80",  // a lead byte above F4
+      "\xFF",
+      "\xE4\xBD",  // a sequence cut short
+      "\xF0\x9F\x94",
+  };
+  for (const Place& place : places) {
+    const std::u16string before = Utf8ToUtf16(place.before), after = Utf8ToUtf16(place.after);
+    for (char16_t character : characters) {
+      for (int encoding = 0; encoding < 3; ++encoding) {
+        SCOPED_TRACE(std::string(place.name) + ", U+" + std::to_string(character) + ", " +
+                     (encoding == 0   ? "UTF-8"
+                      : encoding == 1 ? "UTF-16 LE"
+                                      : "UTF-16 BE"));
+        const std::u16string units = before + character + after;
+        EXPECT_EQ(
+            Read(encoding == 0 ? Utf16ToUtf8(units) : Utf16(units, encoding == 1, true)).error,
+            WindowsError::InvalidData);
+      }
+    }
+    for (const std::u16string& units : surrogates) {
+      for (bool little : {true, false}) {
+        SCOPED_TRACE(std::string(place.name) + ", surrogates from " + std::to_string(units[0]) +
+                     (little ? ", UTF-16 LE" : ", UTF-16 BE"));
+        EXPECT_EQ(Read(Utf16(before + units + after, little, true)).error,
+                  WindowsError::InvalidData);
+      }
+    }
+    for (const char* sequence : bytes) {
+      SCOPED_TRACE(std::string(place.name) + ", bytes " + ::testing::PrintToString(sequence));
+      EXPECT_EQ(Read(place.before + sequence + place.after).error, WindowsError::InvalidData);
+      EXPECT_EQ(Read("\xEF\xBB\xBF" + place.before + sequence + place.after).error,
+                WindowsError::InvalidData);
+    }
+  }
+}
+
+TEST_F(EventLogReaderTest, ACharacterSplitByTheBuffersFirstRefillIsCheckedWhole) {
+  // A raw export whose logon's value is `text` after padding that puts it at byte `at` of the
+  // file; with `units`, the same in UTF-16 LE after its byte-order mark, the text at byte `at`.
+  const std::string logoff = EventXml(2, Winlogon, 7002, "2026-11-24T09:00:00Z");
+  const std::string log =
+      RawExport({EventXml(1, Winlogon, 7001, "2026-11-24T08:00:00Z", {"@"}), logoff});
+  const size_t marker = log.find('@');
+  auto utf8At = [&](size_t at, const std::string& text) {
+    return log.substr(0, marker) + std::string(at - marker, 'x') + text + log.substr(marker + 1);
+  };
+  auto utf16At = [&](size_t at, const std::u16string& text) {
+    const std::u16string units = Utf8ToUtf16(log);
+    const size_t padding = (at - 2) / 2 - marker;
+    return Utf16(
+        units.substr(0, marker) + std::u16string(padding, u'x') + text + units.substr(marker + 1),
+        true, true);
+  };
+  const size_t boundary = EventLogReader::InitialBufferSize;
+
+  for (const char* character : {"\xC3\xA9", "\xE4\xBD\x90", "\xF0\x9F\x94\x91", "\xEF\xBF\xBD"}) {
+    const std::string text = character;
+    for (size_t split = 1; split < text.size(); ++split) {
+      SCOPED_TRACE(::testing::PrintToString(text) + " split after byte " + std::to_string(split));
+      const size_t at = boundary - split;
+      Reading reading = Read(utf8At(at, text));
+      EXPECT_EQ(reading.error, 0u);
+      ASSERT_EQ(reading.user.size(), 2u);
+      EXPECT_EQ(reading.user[0],
+                std::vector<std::u16string>{Utf8ToUtf16(std::string(at - marker, 'x') + text)});
+    }
+  }
+  for (const char* sequence :
+       {"\xEF\xBF\xBF", "\xEF\xBF\xBE", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE0\x9F\xBF"}) {
+    const std::string text = sequence;
+    for (size_t split = 1; split < text.size(); ++split) {
+      SCOPED_TRACE(::testing::PrintToString(text) + " split after byte " + std::to_string(split));
+      EXPECT_EQ(Read(utf8At(boundary - split, text)).error, WindowsError::InvalidData);
+    }
+  }
+  // A cut sequence whose first byte closes the first piece.
+  EXPECT_EQ(Read(utf8At(boundary - 1, "\xE4x")).error, WindowsError::InvalidData);
+
+  // In UTF-16, a surrogate pair split there, and a high surrogate whose low half is missing.
+  const std::u16string key = u"\U0001F511";
+  for (size_t at : {boundary - 4, boundary - 2, boundary}) {
+    SCOPED_TRACE("UTF-16 at byte " + std::to_string(at));
+    Reading reading = Read(utf16At(at, key));
+    EXPECT_EQ(reading.error, 0u);
+    ASSERT_EQ(reading.user.size(), 2u);
+    EXPECT_EQ(reading.user[0][0].substr(reading.user[0][0].size() - 2), key);
+    EXPECT_EQ(Read(utf16At(at, key.substr(0, 1) + u"x")).error, WindowsError::InvalidData);
+  }
+}
+
+TEST_F(EventLogReaderTest, WhiteSpaceBetweenASavedLogsEventsIsSteppedOverInEveryForm) {
+  const std::string logon = EventXml(1, Winlogon, 7001, "2026-11-24T08:00:00Z");
+  const std::string logoff = EventXml(2, Winlogon, 7002, "2026-11-24T09:00:00Z");
+  // Each between the events, and before and after them inside the root.
+  const char* const between[] = {
+      "&#10;",
+      "&#x9;",
+      "&#13;",
+      "&#32;",
+      "&#xA;",
+      "&#xa;",
+      "&#x20;",
+      "&#000000010;",
+      "&#x0000D;",
+      "<![CDATA[]]>",
+      "<![CDATA[ \t\r\n]]>",
+      " &#10;<!-- c -->\n<![CDATA[ ]]><?pi ?>&#9;\r\n<![CDATA[\n]]>&#x20; ",
+  };
+  for (const char* text : between) {
+    SCOPED_TRACE(text);
+    const std::string log =
+        std::string("<Events>") + text + logon + text + logoff + text + "</Events>";
+    for (const std::string& file : {log, Utf16(Utf8ToUtf16(log), true, true)}) {
+      Reading reading = Read(file);
+      EXPECT_EQ(reading.error, 0u);
+      EXPECT_THAT(reading.records, ElementsAre(1, 2));
+    }
+    Reading none = Read(std::string("<Events>") + text + "</Events>");
+    EXPECT_EQ(none.error, 0u);
+    EXPECT_THAT(none.records, ElementsAre());
+  }
+}
+
+TEST_F(EventLogReaderTest, OtherTextBetweenEventsIsInvalidData) {
+  const std::string logon = EventXml(1, Winlogon, 7001, "2026-11-24T08:00:00Z");
+  const std::string logoff = EventXml(2, Winlogon, 7002, "2026-11-24T09:00:00Z");
+  // A saved log's root holds events only: text that is not white space is refused, whether XML
+  // allows it there (it is then no event) or not.
+  const char* const inRoot[] = {
+      "x",
+      "&#65;",
+      "&amp;",
+      "&lt;",
+      "&#xA0;",
+      "&#x85;",
+      "&#x3000;",
+      "&#0;",
+      "&#xD800;",
+      "&#x110000;",
+      "&#99999999999;",
+      "&#X0A;",
+      "&#10",
+      "&#;",
+      "&#x;",
+      "&#-10;",
+      "&name;",
+      "&",
+      "\xC2\xA0",
+      "<![CDATA[x]]>",
+      "<![CDATA[ x ]]>",
+      "<![CDATA[\xC2\xA0]]>",
+      "<![CDATA[ ]]",
+      "<![CDATA[ ",
+      "<![CDATA ]]>",
+  };
+  for (const char* text : inRoot) {
+    SCOPED_TRACE(text);
+    Reading reading = Read("<Events>" + logon + text + logoff + "</Events>");
+    EXPECT_EQ(reading.error, WindowsError::InvalidData);
+    EXPECT_THAT(reading.records, ElementsAre(1));
+  }
+  // Outside any element XML allows only raw white space, comments and processing instructions:
+  // between a raw export's events, and before and after a saved log's root.
+  for (const char* text : {"&#10;", "&#32;", "<![CDATA[ ]]>", "<![CDATA[]]>"}) {
+    SCOPED_TRACE(text);
+    for (const std::string& log : {logon + text + logoff, text + logon + logoff,
+                                   std::string(text) + "<Events>" + logon + "</Events>",
+                                   "<Events>" + logon + "</Events>" + text}) {
+      EXPECT_EQ(Read(log).error, WindowsError::InvalidData);
+    }
+  }
+}
+
+TEST_F(EventLogReaderTest, AnEncodingDeclaredOtherThanUtf8OrUtf16IsInvalidData) {
+  const std::string events = RawExport(Events(2, {"Jos\xC3\xA9"}));
+  struct Case {
+    const char* name;
+    std::string declaration;
+  };
+  // The bytes' own encoding governs between these two, as a byte-order mark would.
+  const Case read[] = {
+      {"none", "<?xml version='1.0'?>"},
+      {"UTF-8", "<?xml version='1.0' encoding='UTF-8'?>"},
+      {"utf-8", "<?xml version=\"1.0\" encoding=\"utf-8\"?>"},
+      {"Utf-8 and standalone", "<?xml version='1.0' encoding='Utf-8' standalone='yes'?>"},
+      {"UTF-16", "<?xml version='1.0' encoding='UTF-16'?>"},
+      {"utf-16 with blanks around '='", "<?xml version = '1.0'\r\n\tencoding =\n\"utf-16\" ?>"},
+      {"a processing instruction named like it", "<?xml-stylesheet encoding='latin1'?>"},
+  };
+  for (const Case& c : read) {
+    SCOPED_TRACE(c.name);
+    const std::string log = c.declaration + "\r\n" + events;
+    for (const std::string& file : {log, "\xEF\xBB\xBF" + log, Utf16(Utf8ToUtf16(log), true, true),
+                                    Utf16(Utf8ToUtf16(log), false, false)}) {
+      Reading reading = Read(file);
+      EXPECT_EQ(reading.error, 0u);
+      EXPECT_THAT(reading.records, ElementsAre(1, 2));
+      ASSERT_EQ(reading.user.size(), 2u);
+      EXPECT_THAT(reading.user[1], ElementsAre(u"Jos\u00E9"));
+    }
+  }
+  // Others are not followed, not even where the log's text would read alike (ASCII): reading
+  // one as UTF-8 would change its values without a word.
+  const Case refused[] = {
+      {"ISO-8859-1", "<?xml version='1.0' encoding='ISO-8859-1'?>"},
+      {"windows-1252", "<?xml version='1.0' encoding='windows-1252'?>"},
+      {"US-ASCII", "<?xml version='1.0' encoding='US-ASCII'?>"},
+      {"Shift_JIS", "<?xml version='1.0' encoding='Shift_JIS'?>"},
+      {"UTF-16LE", "<?xml version='1.0' encoding='UTF-16LE'?>"},
+      {"UTF-16BE", "<?xml version='1.0' encoding='UTF-16BE'?>"},
+      {"UTF-32", "<?xml version='1.0' encoding='UTF-32'?>"},
+      {"UTF8", "<?xml version='1.0' encoding='UTF8'?>"},
+      {"UTF-8 and a blank", "<?xml version='1.0' encoding='UTF-8 '?>"},
+      {"nothing", "<?xml version='1.0' encoding=''?>"},
+      {"a name without its quote", "<?xml version='1.0' encoding='UTF-8?>"},
+      {"a name without quotes", "<?xml version='1.0' encoding=UTF-8?>"},
+      {"no '='", "<?xml version='1.0' encoding 'UTF-8'?>"},
+      {"no blank before it", "<?xml version='1.0'encoding='UTF-8'?>"},
+      {"unclosed", "<?xml version='1.0' encoding='UTF-8'"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    const std::string log = c.declaration + "\r\n" + RawExport(Events(2));
+    for (const std::string& file : {log, "\xEF\xBB\xBF" + log, Utf16(Utf8ToUtf16(log), true, true),
+                                    Utf16(Utf8ToUtf16(log), false, false)}) {
+      Reading reading = Read(file);
+      EXPECT_EQ(reading.error, WindowsError::InvalidData);
+      EXPECT_THAT(reading.records, ElementsAre());
+    }
+  }
+}
+
 TEST_F(EventLogReaderTest, WhatLiesBetweenEventsIsDroppedAsItIsPassed) {
   // Each stretch is 16 times the buffer's first size: a reader that held it would grow the buffer.
   const std::string blanks(16 * EventLogReader::InitialBufferSize, ' ');
   const std::string filler(16 * EventLogReader::InitialBufferSize, 'x');
+  const std::string zeros(16 * EventLogReader::InitialBufferSize, '0');
+  std::string references;
+  while (references.size() < blanks.size()) references += "&#10;&#x20;";
   const std::string logon = EventXml(1, Winlogon, 7001, "2026-11-24T08:00:00Z");
   const std::string logoff = EventXml(2, Winlogon, 7002, "2026-11-24T09:00:00Z");
   struct Case {
@@ -372,6 +674,16 @@ TEST_F(EventLogReaderTest, WhatLiesBetweenEventsIsDroppedAsItIsPassed) {
                                            blanks + "]" + blanks + ">" + logon + logoff},
       {"blanks in and after the root", "<Events>" + blanks + logon + blanks + logoff + "</Events" +
                                            blanks + ">" + blanks + "<!--" + filler + "-->"},
+      {"references to white space in the root",
+       "<Events>" + logon + references + logoff + "</Events>"},
+      {"a reference's leading zeros",
+       "<Events>" + logon + "&#" + zeros + "10;" + logoff + "</Events>"},
+      {"a CDATA section of blanks in the root",
+       "<Events>" + logon + "<![CDATA[" + blanks + "]]>" + logoff + "</Events>"},
+      {"blanks in the XML declaration", "<?xml" + blanks + "version='1.0'" + blanks + "encoding" +
+                                            blanks + "=" + blanks + "'UTF-8'" + blanks + "?>" +
+                                            logon + logoff},
+      {"a literal in the XML declaration", "<?xml version='" + filler + "'?>" + logon + logoff},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -332,11 +332,16 @@ std::function<ShownNames()> Shows(ShownNames shown) {
 }
 
 // The line naming S-1-5-21-10-20-30-<rid> DESK-07\<name>, its SID padded with leading zeros to
-// make the line `length` bytes long before its line feed, CR included.
+// make the line `length` bytes long before its line end.
 std::string LineOfLength(size_t length, std::string_view rid, std::string_view name) {
   const std::string head = "S-1-5-21-10-20-30-";
-  const std::string tail = std::string(rid) + "\tDESK-07\t" + std::string(name) + "\t1\r";
+  const std::string tail = std::string(rid) + "\tDESK-07\t" + std::string(name) + "\t1";
   return head + std::string(length - head.size() - tail.size(), '0') + tail;
+}
+
+// A file of a good line naming S-1-5-21-10-20-30-1001 and then the line given.
+std::function<void(const std::filesystem::path&)> AfterAGoodLine(std::string line) {
+  return Content([line] { return "S-1-5-21-10-20-30-1001\tDESK-07\tmika\t1\n" + line + "\n"; });
 }
 
 constexpr size_t Bound = posix::MaxAccountLineLength;
@@ -413,6 +418,19 @@ INSTANTIATE_TEST_SUITE_P(
                         Shows({{u"S-1-5-18", u"NT AUTHORITY\\SYSTEM"},
                                {u"S-1-5-21-10-20-30-1001", u"DESK-07\\mika"},
                                {u"S-1-5-21-10-20-30-1002", u"DESK-07\\tomas"}})},
+        // The CR of a CR LF line end is no part of the line.
+        AccountFileCase{"LineAtTheBoundEndedByCrLf", Content([] {
+                          return LineOfLength(Bound, "1001", "mika") + "\r\n" +
+                                 "S-1-5-21-10-20-30-1002\tDESK-07\ttomas\t1\r\n";
+                        }),
+                        Shows({{u"S-1-5-18", u"NT AUTHORITY\\SYSTEM"},
+                               {u"S-1-5-21-10-20-30-1001", u"DESK-07\\mika"},
+                               {u"S-1-5-21-10-20-30-1002", u"DESK-07\\tomas"}})},
+        AccountFileCase{"LineOneByteOverTheBoundEndedByCrLf", Content([] {
+                          return "S-1-5-21-10-20-30-1001\tDESK-07\tmika\t1\r\n" +
+                                 LineOfLength(Bound + 1, "1002", "tomas") + "\r\n";
+                        }),
+                        AllAsText},
         AccountFileCase{"LastLineAtTheBoundWithoutLineFeed", Content([] {
                           return "S-1-5-21-10-20-30-1002\tDESK-07\ttomas\t1\n" +
                                  LineOfLength(Bound, "1001", "mika");
@@ -433,6 +451,42 @@ INSTANTIATE_TEST_SUITE_P(
                           return "S-1-5-21-10-20-30-1001\tDESK-07\tmika\t1\n#" +
                                  std::string(Bound, '-') + "\n";
                         }),
+                        AllAsText},
+        // Lines of white space alone are blank, whatever their mix of spaces, tabs and CRs.
+        AccountFileCase{"LinesOfWhiteSpaceAreBlank", Content([] {
+                          return " \n\t\r\n \t \t\r\n\r\n" +
+                                 std::string("S-1-5-21-10-20-30-1001\tDESK-07\tmika\t1\r\n") +
+                                 "   \r\n\t\t\n" + "S-1-5-21-10-20-30-1002\tDESK-07\ttomas\t1\n" +
+                                 " \t ";
+                        }),
+                        Shows({{u"S-1-5-18", u"NT AUTHORITY\\SYSTEM"},
+                               {u"S-1-5-21-10-20-30-1001", u"DESK-07\\mika"},
+                               {u"S-1-5-21-10-20-30-1002", u"DESK-07\\tomas"}})},
+        // Windows names hold no C0 control and nothing but Unicode text: a field that does is
+        // no name, and the file is unusable.
+        AccountFileCase{"EscapeInAName",
+                        AfterAGoodLine("S-1-5-21-10-20-30-1002\tDESK-07\tto\x1B]0;x\x07mas\t1"),
+                        AllAsText},
+        AccountFileCase{
+            "NulInADomain",
+            AfterAGoodLine("S-1-5-21-10-20-30-1002\tDESK" + std::string(1, '\0') + "-07\ttomas\t1"),
+            AllAsText},
+        AccountFileCase{"CarriageReturnInsideAName",
+                        AfterAGoodLine("S-1-5-21-10-20-30-1002\tDESK-07\tto\rmas\t1"), AllAsText},
+        AccountFileCase{"CarriageReturnAtTheEndOfADomain",
+                        AfterAGoodLine("S-1-5-21-10-20-30-1002\tDESK-07\r\ttomas\t1"), AllAsText},
+        AccountFileCase{"LastC0ControlInAName",
+                        AfterAGoodLine("S-1-5-21-10-20-30-1002\tDESK-07\ttomas\x1F\t1"), AllAsText},
+        AccountFileCase{"LatinOneByteInAName",
+                        AfterAGoodLine("S-1-5-21-10-20-30-1002\tDESK-07\tJos\xE9\t1"), AllAsText},
+        AccountFileCase{"OverlongFormInAName",
+                        AfterAGoodLine("S-1-5-21-10-20-30-1002\tDESK-07\t\xC0\xAFtomas\t1"),
+                        AllAsText},
+        AccountFileCase{"EncodedSurrogateInADomain",
+                        AfterAGoodLine("S-1-5-21-10-20-30-1002\tDESK\xED\xA0\x80\ttomas\t1"),
+                        AllAsText},
+        AccountFileCase{"SequenceCutShortAtTheEndOfAName",
+                        AfterAGoodLine("S-1-5-21-10-20-30-1002\tDESK-07\ttomas\xE4\xBD\t1"),
                         AllAsText},
         AccountFileCase{"ManyValidLines", Content(ManyValidLines), [] { return ManyShown(true); }},
         AccountFileCase{"InvalidLineAfterManyValidOnes", Content([] {

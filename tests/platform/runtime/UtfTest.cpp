@@ -25,7 +25,11 @@ TEST(UtfTest, DecodesUtf8ReplacingEachMaximalBrokenPrefixOnce) {
       {"\xC0\xAF", u"\uFFFD\uFFFD"},
       {"\x80", u"\uFFFD"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Utf8ToUtf16(c.bytes), c.text) << c.bytes;
+  for (const Case& c : cases) {
+    EXPECT_EQ(Utf8ToUtf16(c.bytes), c.text) << c.bytes;
+    // Only the broken ones need a replacement.
+    EXPECT_EQ(IsUtf8(c.bytes), c.text.find(u'\uFFFD') == std::u16string::npos) << c.bytes;
+  }
 }
 
 TEST(UtfTest, EncodesUtf16WithUnpairedSurrogatesReplaced) {
