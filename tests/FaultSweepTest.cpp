@@ -261,7 +261,7 @@ int CountOf(const ProgramRun& run, const SweptCall& c) {
 void Fail(ProgramRun& run, const SweptCall& c, int n, uint32_t code) {
   switch (c.api) {
     case Api::EventLog:
-      run.eventLog.Fail(static_cast<FakeEventLogApi::Call>(c.call), code, n);
+      run.eventLog.FailNthCall(static_cast<FakeEventLogApi::Call>(c.call), n, code);
       break;
     case Api::Accounts:
       run.accounts.FailNthCall(static_cast<FakeAccountApi::Call>(c.call), n, code);
