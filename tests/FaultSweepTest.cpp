@@ -132,6 +132,10 @@ const char* NameOf(Form form) {
   return "?";
 }
 
+void PrintTo(Form form, std::ostream* out) {
+  *out << NameOf(form);
+}
+
 bool IsTable(Form form) {
   return form == Form::Table || form == Form::AnsiTable;
 }
