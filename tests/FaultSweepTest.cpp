@@ -914,49 +914,46 @@ std::string CodeText(uint32_t code) {
   return text;
 }
 
-struct SweepCase {
-  Form form;
-  SweptCall call;
-};
-
-void PrintTo(const SweepCase& c, std::ostream* out) {
-  *out << NameOf(c.form) << " " << NameOf(c.call.api) << "." << c.call.name;
+void PrintTo(const SweptCall& c, std::ostream* out) {
+  *out << c.Kind();
 }
 
-class FaultSweep : public ::testing::TestWithParam<SweepCase> {};
+// Whether the good run of that form makes the call.
+bool Makes(Form form, const SweptCall& c) {
+  const std::vector<SweptCall> calls = SweptCalls(form);
+  return std::any_of(calls.begin(), calls.end(),
+                     [&](const SweptCall& made) { return made.Kind() == c.Kind(); });
+}
 
-// Fails the n-th call for every n the good run reaches, with every code.
+class FaultSweep : public ::testing::TestWithParam<SweptCall> {};
+
+// Fails the n-th call for every n the good run of each form reaches, with every code. The
+// cases go by call rather than by call and form: each case is a process of its own under
+// ctest, and the checked build takes a good part of a second to start one.
 TEST_P(FaultSweep, EveryFailureEndsByTheRules) {
-  const Form form = GetParam().form;
-  const SweptCall& call = GetParam().call;
-  ProgramRun good(form);
-  good.Go();
-  const int count = CountOf(good, call);
-  ASSERT_GT(count, 0) << "the good run makes no such call";
-  for (int n = 1; n <= count; ++n) {
-    for (uint32_t code : call.codes) {
-      SCOPED_TRACE(std::string(NameOf(form)) + ": " + call.name + " call " + std::to_string(n) +
-                   " of " + std::to_string(count) + " fails with " + CodeText(code));
-      ProgramRun run(form);
-      Fail(run, call, n, code);
-      run.Go();
-      ExpectOutcome(run, Expected(good, call, n, code));
+  const SweptCall& call = GetParam();
+  for (Form form : kForms) {
+    if (!Makes(form, call)) continue;
+    ProgramRun good(form);
+    good.Go();
+    const int count = CountOf(good, call);
+    ASSERT_GT(count, 0) << NameOf(form) << ": the good run makes no such call";
+    for (int n = 1; n <= count; ++n) {
+      for (uint32_t code : call.codes) {
+        SCOPED_TRACE(std::string(NameOf(form)) + ": " + call.name + " call " + std::to_string(n) +
+                     " of " + std::to_string(count) + " fails with " + CodeText(code));
+        ProgramRun run(form);
+        Fail(run, call, n, code);
+        run.Go();
+        ExpectOutcome(run, Expected(good, call, n, code));
+      }
     }
   }
 }
 
-std::vector<SweepCase> AllCases() {
-  std::vector<SweepCase> cases;
-  for (Form form : kForms) {
-    for (const SweptCall& call : SweptCalls(form)) cases.push_back({form, call});
-  }
-  return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(Calls, FaultSweep, ::testing::ValuesIn(AllCases()),
-                         [](const ::testing::TestParamInfo<SweepCase>& info) {
-                           return std::string(NameOf(info.param.form)) + "_" +
-                                  NameOf(info.param.call.api) + "_" + info.param.call.name;
+INSTANTIATE_TEST_SUITE_P(Calls, FaultSweep, ::testing::ValuesIn(AllSweptCalls()),
+                         [](const ::testing::TestParamInfo<SweptCall>& info) {
+                           return std::string(NameOf(info.param.api)) + "_" + info.param.name;
                          });
 
 // --- After a failure ----------------------------------------------------------------------
@@ -1027,19 +1024,21 @@ std::vector<CallAt> FailurePath(const ProgramRun& good, const ProgramRun& failed
 
   // The good run's calls after the same point, matched with the failed run's.
   const size_t from = failing + 1;
-  const size_t rows = calls.size() - from;
-  const size_t columns = goodCalls.size() > from ? goodCalls.size() - from : 0;
+  std::vector<std::string> shapes, goodShapes;
+  for (size_t i = from; i < calls.size(); ++i) shapes.push_back(ShapeOf(calls[i]));
+  for (size_t j = from; j < goodCalls.size(); ++j) goodShapes.push_back(ShapeOf(goodCalls[j]));
+  const size_t rows = shapes.size();
+  const size_t columns = goodShapes.size();
   std::vector<std::vector<int>> common(rows + 1, std::vector<int>(columns + 1, 0));
   for (size_t i = rows; i-- > 0;) {
     for (size_t j = columns; j-- > 0;) {
-      common[i][j] = ShapeOf(calls[from + i]) == ShapeOf(goodCalls[from + j])
-                         ? common[i + 1][j + 1] + 1
-                         : std::max(common[i + 1][j], common[i][j + 1]);
+      common[i][j] = shapes[i] == goodShapes[j] ? common[i + 1][j + 1] + 1
+                                                : std::max(common[i + 1][j], common[i][j + 1]);
     }
   }
   std::set<size_t> matched;
   for (size_t i = 0, j = 0; i < rows && j < columns;) {
-    if (ShapeOf(calls[from + i]) == ShapeOf(goodCalls[from + j])) {
+    if (shapes[i] == goodShapes[j]) {
       matched.insert(from + i);
       ++i;
       ++j;
@@ -1093,6 +1092,9 @@ TEST_P(FaultSweepAfterFailure, EveryFailureOnTheWayOutEndsByTheRules) {
   const Form form = GetParam();
   ProgramRun good(form);
   good.Go();
+  // Many first failures leave by the same report or the same error line: a console or locale
+  // call on a way out that showed the same, failed the same way, is run once.
+  std::set<std::string> swept;
   for (const FirstFailure& first : FirstFailures(good)) {
     const std::string firstText = std::string(NameOf(form)) + ": " + first.call.name + " call " +
                                   std::to_string(first.n) + " fails with " + CodeText(first.code);
@@ -1109,6 +1111,13 @@ TEST_P(FaultSweepAfterFailure, EveryFailureOnTheWayOutEndsByTheRules) {
       EXPECT_FALSE(path.empty()) << firstText;
     }
     for (const CallAt& at : path) {
+      const std::string wayOut = std::to_string(first.outcome.exitCode) + first.outcome.transcript +
+                                 "\n" + failed.sequence.Entries()[at.index] + " #" +
+                                 std::to_string(at.n);
+      if ((at.call->api == Api::Console || at.call->api == Api::Locale) &&
+          !swept.insert(wayOut).second) {
+        continue;
+      }
       for (uint32_t code : at.call->codes) {
         SCOPED_TRACE(firstText + ", then " + at.call->name + " call " + std::to_string(at.n) +
                      " fails with " + CodeText(code));
