@@ -821,8 +821,8 @@ void ExpectOrder(const ProgramRun& run) {
 }
 
 void ExpectOutcome(const ProgramRun& run, const Outcome& expected) {
-  EXPECT_EQ(run.exitCode, expected.exitCode);
-  EXPECT_EQ(run.console.Transcript(), expected.transcript);
+  EXPECT_EQ(run.exitCode, expected.exitCode) << "the exit code";
+  EXPECT_EQ(run.console.Transcript(), expected.transcript) << "standard output";
   EXPECT_EQ(run.console.ErrorOutput(), expected.errorLine) << "the line on standard error";
   EXPECT_EQ(run.console.ReadFileCalls(), expected.reads) << "the lines read";
   EXPECT_EQ(Text(run.eventLog.lastQueryText), QueryText(expected.windowStart))
