@@ -1,15 +1,22 @@
 // The whole program over the scripted fakes on a small good log, once as it is and then once
 // for every failure that a platform call of the good run can give: the n-th call of each kind,
 // for every n up to the good run's count, with each error code its contract names and one it
-// does not. Every run must end by the rules:
+// does not. Then once more for the calls made only on the way out of a failure (the red
+// report, the error line, the reads after them, the releases): each such call of a failing
+// run, failed in turn in a second run. Every run must end by the rules:
 //   - exit 0 with the good run's output, or with exactly what the program's own rules give
-//     for a failure it absorbs (a name that stays the SID's text, a culture or zone that falls
-//     back, a colour or a write that is dropped);
+//     for a failure it absorbs (a name that stays the SID's text, a culture, zone or version
+//     block that falls back, a colour or a write that is dropped);
 //   - exit 1 only for access denied or log not found: the red line and nothing else;
-//   - exit 2 with one "Error: " line on standard error and nothing on standard output, except
-//     where the output itself is what failed (what went out before the failing write stays)
-//     or the failing call comes after the output is complete (the closing read of the table);
-//   - every handle, policy and buffer given back, as the fakes see it.
+//   - exit 2 with the one "Error: " line the rules word for the failure on standard error and
+//     nothing on standard output, except where the output itself is what failed (what went out
+//     before the failing write stays) or the failing call comes after the output is complete
+//     (the closing read of the table);
+//   - the query's window as the rules give it, whatever the zone call answered;
+//   - every handle, policy and buffer given back, as the fakes see it, and in order across all
+//     of them: the query opened before the first batch and released after the output or the
+//     report and its read, each handle and buffer after its last use, and at most one render
+//     context of each kind made.
 // The output a failure should give is worked out here from the log and the rules, not by the
 // program's own code.
 #include <gmock/gmock.h>
@@ -28,6 +35,7 @@
 #include <vector>
 
 #include "Program.h"
+#include "fakes/CallSequence.h"
 #include "fakes/FakeAccountApi.h"
 #include "fakes/FakeConsoleApi.h"
 #include "fakes/FakeEventLogApi.h"
@@ -71,6 +79,27 @@ std::string MappedName(const char16_t* sid) {
   return Utf16ToUtf8(sid);
 }
 
+// Now is 2025-03-14 20:00 UTC, already the 15th in the zone: the query window starts at
+// midnight UTC of the local date 30 days back, 2025-02-13. A zone offset that cannot be read
+// takes now as UTC, the 14th, and the window starts a day earlier.
+constexpr int kNowHourUtc = 20;
+const std::string kWindowStart = "2025-02-13";
+const std::string kWindowStartFromUtc = "2025-02-12";
+
+// The structured query the rules give for a window that starts on that day.
+std::string QueryText(const std::string& day) {
+  return "<QueryList>\r\n"
+         "  <Query Id=\"0\" Path=\"System\">\r\n"
+         "    <Select Path=\"System\">\r\n"
+         "      *[System[Provider[@Name='Microsoft-Windows-Winlogon'] and (EventID=7001 or "
+         "EventID=7002) and TimeCreated[@SystemTime>='" +
+         day +
+         "T00:00:00.000Z']]]\r\n"
+         "    </Select>\r\n"
+         "  </Query>\r\n"
+         "</QueryList>";
+}
+
 // A Finnish-like culture: "." for both separators and Finnish day names, so that falling
 // back to the invariant culture shows in the table and in the CSV form.
 CultureData UserCulture() {
@@ -103,24 +132,46 @@ const char* NameOf(Form form) {
   return "?";
 }
 
+void PrintTo(Form form, std::ostream* out) {
+  *out << NameOf(form);
+}
+
 bool IsTable(Form form) {
   return form == Form::Table || form == Form::AnsiTable;
 }
 
-class FixedIdentity : public IdentityApi {
+// The version block as the build writes it; one that cannot be read gives nothing of it.
+class FakeIdentityApi : public IdentityApi {
  public:
+  void FailNthCall(int n) { failures_.insert(n); }
+  void RecordInto(CallSequence& sequence) { sequence_ = &sequence; }
+
   VersionMetadata ReadVersionMetadata() override {
+    if (sequence_ != nullptr) sequence_->Add("Identity", "ReadVersionMetadata()");
+    if (failures_.contains(++calls_)) return {};
     return {u"Zandrel", std::array<uint16_t, 4>{26, 6, 13, 0}, u"Ostrelle"};
   }
+
+ private:
+  std::set<int> failures_;
+  int calls_ = 0;
+  CallSequence* sequence_ = nullptr;
 };
 
 struct ProgramRun {
   explicit ProgramRun(Form form) : form(form) {
+    console.RecordInto(sequence);
+    locale.RecordInto(sequence);
+    eventLog.RecordInto(sequence);
+    accounts.RecordInto(sequence);
+    identity.RecordInto(sequence);
     if (form == Form::AnsiTable) console.SetOutputCodePage(1252);
     console.SetInput("\r\n");
     locale.culture = UserCulture();
     locale.uiLanguage = u"ja-JP";
     locale.offsetAt = FakeLocaleApi::FixedOffset(kZoneMinutes);
+    locale.utcNow =
+        DateTime::FromParts(2025, 3, 14, kNowHourUtc, 0, 0, 0, DateTimeKind::Utc).Ticks();
     const int64_t march1 = DateTime::FromParts(2025, 3, 1, 0, 0, 0, 0, DateTimeKind::Utc).Ticks();
     for (const LogEvent& e : kLog) {
       const int64_t ticks = march1 + e.utcSeconds * DateTime::TicksPerSecond;
@@ -139,17 +190,19 @@ struct ProgramRun {
   }
 
   Form form;
+  // Every call of the five fakes, in the order made.
+  CallSequence sequence;
   FakeConsoleApi console;
   FakeLocaleApi locale;
   FakeEventLogApi eventLog;
   FakeAccountApi accounts;
-  FixedIdentity identity;
+  FakeIdentityApi identity;
   int exitCode = -1;
 };
 
 // --- The calls swept -----------------------------------------------------------------------
 
-enum class Api { EventLog, Accounts, Console, Locale };
+enum class Api { EventLog, Accounts, Console, Locale, Identity };
 
 const char* NameOf(Api api) {
   switch (api) {
@@ -161,6 +214,8 @@ const char* NameOf(Api api) {
       return "Console";
     case Api::Locale:
       return "Locale";
+    case Api::Identity:
+      return "Identity";
   }
   return "?";
 }
@@ -170,6 +225,9 @@ struct SweptCall {
   const char* name;  // as the fake records it
   int call;          // the fake's Call
   std::vector<uint32_t> codes;
+
+  // "Api.Name", as KindOf names a call of the run's sequence.
+  std::string Kind() const { return std::string(NameOf(api)) + "." + name; }
 };
 
 // The failure table's codes (access denied, log not found, invalid data, cancelled, reading
@@ -218,6 +276,8 @@ std::vector<SweptCall> SweptCalls(Form form) {
       Swept(Api::Console, "WriteFile", C::WriteFile, {109, 232, 233, 112}),
       Swept(Api::Locale, "UserCulture", L::UserCulture, {0}),
       Swept(Api::Locale, "UtcOffsetAt", L::UtcOffsetAt, {0}),
+      // 0: the version block cannot be read.
+      Swept(Api::Identity, "ReadVersionMetadata", 0, {0}),
   };
   if (IsTable(form)) {
     calls.push_back(Swept(Api::Console, "ReadFile", C::ReadFile, {109, 232, 5}));
@@ -237,31 +297,58 @@ std::vector<SweptCall> SweptCalls(Form form) {
 const std::set<std::string> kCannotFail = {"Console.GetLastError", "Accounts.LsaNtStatusToWinError",
                                            "Locale.UtcNowTicks"};
 
-int CountOf(const ProgramRun& run, const SweptCall& c) {
-  switch (c.api) {
-    case Api::EventLog:
-      return run.eventLog.CallCount(static_cast<FakeEventLogApi::Call>(c.call));
-    case Api::Accounts:
-      return run.accounts.CallCount(static_cast<FakeAccountApi::Call>(c.call));
-    case Api::Console:
-      return run.console.CallCount(static_cast<FakeConsoleApi::Call>(c.call));
-    case Api::Locale:
-      switch (static_cast<FakeLocaleApi::Call>(c.call)) {
-        case FakeLocaleApi::Call::UserCulture:
-          return run.locale.userCultureCalls;
-        case FakeLocaleApi::Call::PreferredUiLanguage:
-          return run.locale.uiLanguageCalls;
-        case FakeLocaleApi::Call::UtcOffsetAt:
-          return run.locale.offsetCalls;
-      }
+// Every call that can be failed, whatever the form: the table on a console whose code page is
+// not UTF-8 makes all of them.
+const std::vector<SweptCall>& AllSweptCalls() {
+  static const std::vector<SweptCall> calls = SweptCalls(Form::AnsiTable);
+  return calls;
+}
+
+const SweptCall* SweptCallOfKind(const std::string& kind) {
+  for (const SweptCall& c : AllSweptCalls()) {
+    if (c.Kind() == kind) return &c;
   }
-  return 0;
+  return nullptr;
+}
+
+// The kind of a call of the run's sequence, "Api.Name", with EvtRender split into the size
+// call (NULL buffer) and the fill call, as the fake counts them.
+std::string KindOf(const std::string& entry) {
+  std::string kind = entry.substr(0, entry.find('('));
+  if (kind == "EventLog.EvtRender") {
+    kind += entry.ends_with(", NULL)") ? "Size" : "Fill";
+  }
+  return kind;
+}
+
+// A call's arguments as its fake wrote them.
+std::vector<std::string> ArgumentsOf(const std::string& entry) {
+  std::vector<std::string> arguments;
+  const size_t open = entry.find('(');
+  if (open == std::string::npos || !entry.ends_with(")")) return arguments;
+  const std::string list = entry.substr(open + 1, entry.size() - open - 2);
+  for (size_t begin = 0; begin <= list.size();) {
+    const size_t end = std::min(list.find(", ", begin), list.size());
+    arguments.push_back(list.substr(begin, end - begin));
+    begin = end + 2;
+  }
+  return arguments;
+}
+
+int CountOf(const ProgramRun& run, const SweptCall& c) {
+  const std::string kind = c.Kind();
+  return static_cast<int>(std::count_if(run.sequence.Entries().begin(),
+                                        run.sequence.Entries().end(),
+                                        [&](const std::string& e) { return KindOf(e) == kind; }));
 }
 
 void Fail(ProgramRun& run, const SweptCall& c, int n, uint32_t code) {
   switch (c.api) {
+    case Api::Identity:
+      run.identity.FailNthCall(n);
+      break;
     case Api::EventLog:
-      run.eventLog.Fail(static_cast<FakeEventLogApi::Call>(c.call), code, n);
+      run.eventLog.FailNthCall(static_cast<FakeEventLogApi::Call>(c.call), n, code);
       break;
     case Api::Accounts:
       run.accounts.FailNthCall(static_cast<FakeAccountApi::Call>(c.call), n, code);
@@ -278,18 +365,7 @@ void Fail(ProgramRun& run, const SweptCall& c, int n, uint32_t code) {
 // The calls a run made, as "Api.Name".
 std::set<std::string> CallsMade(const ProgramRun& run) {
   std::set<std::string> made;
-  auto name = [](const std::string& call) { return call.substr(0, call.find('(')); };
-  for (const std::string& call : run.eventLog.calls) {
-    std::string n = name(call);
-    if (n == "EvtRender") n = call.ends_with(", NULL)") ? "EvtRenderSize" : "EvtRenderFill";
-    made.insert("EventLog." + n);
-  }
-  for (const std::string& call : run.accounts.calls) made.insert("Accounts." + name(call));
-  for (const std::string& call : run.console.Calls()) made.insert("Console." + name(call));
-  if (run.locale.userCultureCalls > 0) made.insert("Locale.UserCulture");
-  if (run.locale.uiLanguageCalls > 0) made.insert("Locale.PreferredUiLanguage");
-  if (run.locale.utcNowCalls > 0) made.insert("Locale.UtcNowTicks");
-  if (run.locale.offsetCalls > 0) made.insert("Locale.UtcOffsetAt");
+  for (const std::string& entry : run.sequence.Entries()) made.insert(KindOf(entry));
   return made;
 }
 
@@ -302,6 +378,7 @@ struct Absorbed {
   int utcEvent = -1;              // this event's time could not be made local: shown as UTC
   int sidTextEvent = -1;          // this event's account lookup failed: the SID's text
   bool noEvents = false;          // the log ended at once
+  bool noVersionBlock = false;    // the program's version block could not be read
 };
 
 std::string Two(int64_t value) {
@@ -373,7 +450,9 @@ std::string TableOf(const Absorbed& a) {
     }
     out += "\r\n[attr 07]";
   }
-  out += "\r\nOstrelle\r\nZandrel Ver.26.6.13.0\r\n";
+  // Without its version block the program names itself with the version 1.0.0.0.
+  out += std::string("\r\nOstrelle\r\nZandrel Ver.") +
+         (a.noVersionBlock ? "1.0.0.0" : "26.6.13.0") + "\r\n";
   out += a.englishTexts ? "Press Enter to exit." : Text(u"Enter キーを押すと終了します。");
   return out + "\r\n";
 }
@@ -428,40 +507,60 @@ struct Outcome {
   int exitCode = 0;
   // Standard output with the colour changes, as FakeConsoleApi::Transcript shows them.
   std::string transcript;
-  // For exit code 2: how the one line on standard error ends.
-  std::string errorEnding;
+  // Standard error: for exit code 2 the one "Error: " line, whole, or nothing where that line
+  // itself could not be written.
+  std::string errorLine;
+  // ReadFile calls: the table's closing read, the read after a red report or an error line.
+  int reads = 0;
+  // The day the query's window starts.
+  std::string windowStart = kWindowStart;
 };
+
+// What the table form reads: one line at the end of the run, whichever way it ends.
+int ReadsOf(Form form) {
+  return IsTable(form) ? 1 : 0;
+}
 
 Outcome Output(Form form, const Absorbed& a) {
   switch (form) {
     case Form::Csv:
-      return {0, CsvOf(a), ""};
+      return {0, CsvOf(a), "", 0};
     case Form::Json:
-      return {0, JsonOf(a), ""};
+      return {0, JsonOf(a), "", 0};
     case Form::Table:
     case Form::AnsiTable:
-      return {0, InCodePage(form, TableOf(a)), ""};
+      return {0, InCodePage(form, TableOf(a)), "", 1};
   }
   return {};
 }
 
-std::string WindowsErrorLine(uint32_t code) {
-  return "(Windows error " + std::to_string(code) + ")\r\n";
+// The line on standard error for a failure with a Windows error code.
+std::string ErrorLine(const std::string& what, uint32_t code) {
+  return "Error: " + what + " (Windows error " + std::to_string(code) + ")\r\n";
 }
 
-// A failure of the event log: access denied and log not found are reported in red; every other
-// code ends the run with exit code 2.
-Outcome EventLogFailure(Form form, uint32_t code) {
+// What a failing event-log call is called in its error line.
+std::string FailedCallWords(const std::string& name) {
+  if (name == "EvtRenderSize" || name == "EvtRenderFill") return "EvtRender failed";
+  return name + " failed";
+}
+
+// A failure of the event log: access denied and log not found are reported in red, in the
+// user-interface language (English when that cannot be read); every other code ends the run
+// with exit code 2 and the failing call's line.
+Outcome EventLogFailure(Form form, const std::string& name, uint32_t code, bool english = false) {
   std::u16string_view line;
   if (code == 5) {
-    line = u"エラー: アクセスが拒否されました。管理者として実行してください。";
+    line = english ? u"Error: Access denied. Please run as Administrator."
+                   : u"エラー: アクセスが拒否されました。管理者として実行してください。";
   } else if (code == 2 || code == 3 || code == 15002 || code == 15007 || code == 15027 ||
              code == 15028) {
-    line = u"エラー: 指定されたイベントログが見つかりませんでした。";
+    line = english ? u"Error: The specified event log was not found."
+                   : u"エラー: 指定されたイベントログが見つかりませんでした。";
   } else {
-    return {2, "", WindowsErrorLine(code)};
+    return {2, "", ErrorLine(FailedCallWords(name), code), ReadsOf(form)};
   }
-  return {1, "[attr 0C]" + InCodePage(form, Text(line)) + "\r\n[attr 07]", ""};
+  return {1, "[attr 0C]" + InCodePage(form, Text(line)) + "\r\n[attr 07]", "", ReadsOf(form)};
 }
 
 // What the good run's console showed, piece by piece, each with the index of the call that
@@ -511,55 +610,99 @@ size_t NthConsoleCall(const FakeConsoleApi& good, const std::string& name, int n
   return calls.size();
 }
 
-Outcome ConsoleFailure(const ProgramRun& good, const std::string& name, int n, uint32_t code) {
-  const std::vector<Piece> pieces = PiecesOf(good.console);
-  const std::vector<std::string>& calls = good.console.Calls();
-  const size_t at = NthConsoleCall(good.console, name, n);
-  const Outcome same{0, good.console.Transcript(), ""};
+// What a console call's failure gives in a run that otherwise goes as `base` went, with the
+// outcome `was`: the good run, or a run that failed before.
+Outcome ConsoleFailure(const ProgramRun& base, const Outcome& was, const std::string& name, int n,
+                       uint32_t code) {
+  const std::vector<Piece> pieces = PiecesOf(base.console);
+  const std::vector<std::string>& calls = base.console.Calls();
+  const size_t at = NthConsoleCall(base.console, name, n);
+  const std::string& call = calls[at];
   const auto all = [](const Piece&) { return true; };
   const auto colours = [](const Piece& p) { return !p.isWrite; };
   const auto before = [at](const Piece& p) { return p.call < at; };
+  const auto notThis = [at](const Piece& p) { return p.call != at; };
+  // Drops the colour change that the failing call was to make or to read the colours for.
+  auto nextColour = [at, dropped = false](const Piece& p) mutable {
+    if (dropped || p.isWrite || p.call < at) return true;
+    dropped = true;
+    return false;
+  };
   const bool pipeClosed = code == 109 || code == 232 || code == 233;
+  auto showing = [&](std::string transcript) {
+    Outcome outcome = was;
+    outcome.transcript = std::move(transcript);
+    return outcome;
+  };
+  auto failing = [&](std::string transcript, const std::string& what, int reads) {
+    Outcome outcome = was;
+    outcome.exitCode = 2;
+    outcome.transcript = std::move(transcript);
+    outcome.errorLine = ErrorLine(what, code);
+    outcome.reads = reads;
+    return outcome;
+  };
+
+  // The error line and what follows it: its calls start at the standard-error handle, the last
+  // one asked for in a run that ends with exit code 2. A failure there loses the line (there is
+  // nowhere left to tell of it) or the read after it; the run ends with exit code 2 all the same.
+  size_t errorLine = calls.size();
+  if (was.exitCode == 2) {
+    for (size_t i = 0; i < calls.size(); ++i) {
+      if (calls[i] == "GetStdHandle(-12)") errorLine = i;
+    }
+  }
+  if (at >= errorLine) {
+    Outcome outcome = was;
+    if (call == "GetStdHandle(-10)") {
+      outcome.reads = 0;
+    } else if (name == "GetStdHandle" || name == "WideCharToMultiByte" || name == "WriteFile") {
+      outcome.errorLine = "";
+    }
+    // A code page that cannot be read (0) writes the English line's bytes alike; a read that
+    // fails after the line ends the run as it would have ended.
+    return outcome;
+  }
 
   if (name == "GetStdHandle") {
-    if (calls[at] == "GetStdHandle(-10)") return same;  // no input: nothing to wait for
+    if (call == "GetStdHandle(-10)") {  // no input: nothing to wait for
+      Outcome outcome = was;
+      outcome.reads = 0;
+      return outcome;
+    }
     // Standard output opens at the first write: without it every write is dropped.
-    if (calls[at + 1] == "WriteFile(stdout, 0)") return {0, Join(pieces, colours), ""};
-    // A colour call without the output handle does nothing.
-    bool dropped = false;
-    return {0,
-            Join(pieces,
-                 [&](const Piece& p) {
-                   if (dropped || p.isWrite || p.call < at) return true;
-                   dropped = true;
-                   return false;
-                 }),
-            ""};
+    if (calls[at + 1] == "WriteFile(stdout, 0)") return showing(Join(pieces, colours));
+    // A colour call without the output handle, or without standard error's to read the colours
+    // from, does nothing.
+    return showing(Join(pieces, nextColour));
   }
   if (name == "WriteFile") {
     // A handle that refuses the opening zero-length write is treated as absent.
-    if (calls[at] == "WriteFile(stdout, 0)") return {0, Join(pieces, colours), ""};
-    if (pipeClosed) {
-      return {0, Join(pieces, [at](const Piece& p) { return p.call != at; }), ""};
-    }
-    return {2, Join(pieces, before), WindowsErrorLine(code)};
+    if (call == "WriteFile(stdout, 0)") return showing(Join(pieces, colours));
+    if (pipeClosed) return showing(Join(pieces, notThis));
+    return failing(Join(pieces, before), "Writing to standard output failed", ReadsOf(base.form));
   }
-  if (name == "WideCharToMultiByte") return {2, Join(pieces, before), WindowsErrorLine(code)};
+  if (name == "WideCharToMultiByte") {
+    return failing(Join(pieces, before), "Encoding the output text failed", ReadsOf(base.form));
+  }
   if (name == "ReadFile") {
-    if (code == 109 || code == 232) return same;  // the end of input
-    return {2, Join(pieces, all), WindowsErrorLine(code)};
+    if (code == 109 || code == 232) return was;  // the end of input
+    // The line is read once more after the error line.
+    return failing(Join(pieces, all), "Reading from standard input failed", 2);
   }
-  if (name == "SetConsoleTextAttribute") {
-    return {0, Join(pieces, [at](const Piece& p) { return p.call != at; }), ""};
+  if (name == "SetConsoleTextAttribute") return showing(Join(pieces, notThis));
+  if (name == "GetConsoleScreenBufferInfo") {
+    if (call == "GetConsoleScreenBufferInfo(stdout)") return was;  // standard error answers
+    // Standard error's answered for standard output's; standard input is no screen buffer.
+    return showing(Join(pieces, nextColour));
   }
-  if (name == "GetConsoleScreenBufferInfo") return same;  // standard error answers instead
   if (name == "GetConsoleOutputCP") {
     // Code page 0, the system's ANSI code page, which the fake writes one byte a unit, as it
     // writes 1252.
-    if (good.form == Form::AnsiTable) return same;
+    if (base.form == Form::AnsiTable) return was;
     std::string text;
     for (const Piece& p : pieces) text += p.isWrite ? SingleBytes(p.text) : p.text;
-    return {0, text, ""};
+    return showing(text);
   }
   ADD_FAILURE() << "no rule for " << name;
   return {};
@@ -568,13 +711,13 @@ Outcome ConsoleFailure(const ProgramRun& good, const std::string& name, int n, u
 Outcome Expected(const ProgramRun& good, const SweptCall& c, int n, uint32_t code) {
   const Form form = good.form;
   const std::string name = c.name;
-  const Outcome same{0, good.console.Transcript(), ""};
+  const Outcome same = Output(form, {});
   switch (c.api) {
     case Api::EventLog:
       if (name == "EvtClose" || name == "LocalFree") return same;  // nothing left to do
-      if (name == "LocalAlloc") return {2, "", "Error: Out of memory\r\n"};
+      if (name == "LocalAlloc") return {2, "", "Error: Out of memory\r\n", ReadsOf(form)};
       if (name == "EvtNext" && code == 259) return Output(form, {.noEvents = n == 1});
-      return EventLogFailure(form, code);
+      return EventLogFailure(form, name, code);
     case Api::Accounts:
       // Each event has its own lookup: the n-th conversion, policy or lookup is event n's.
       if (name == "ConvertStringSidToSidW" || name == "LsaOpenPolicy" || name == "LsaLookupSids") {
@@ -582,13 +725,20 @@ Outcome Expected(const ProgramRun& good, const SweptCall& c, int n, uint32_t cod
       }
       return same;  // a release that fails: nothing left to do
     case Api::Console:
-      return ConsoleFailure(good, name, n, code);
+      return ConsoleFailure(good, same, name, n, code);
     case Api::Locale:
       if (name == "UserCulture") return Output(form, {.invariantCulture = true});
       if (name == "PreferredUiLanguage") return Output(form, {.englishTexts = true});
-      // The first offset is now's, which only places the query window.
-      if (name == "UtcOffsetAt") return n == 1 ? same : Output(form, {.utcEvent = n - 2});
+      if (name == "UtcOffsetAt") {
+        if (n > 1) return Output(form, {.utcEvent = n - 2});
+        // The first offset is now's, which only places the query window.
+        Outcome outcome = same;
+        outcome.windowStart = kWindowStartFromUtc;
+        return outcome;
+      }
       break;
+    case Api::Identity:
+      return Output(form, {.noVersionBlock = true});
   }
   ADD_FAILURE() << "no rule for " << name;
   return {};
@@ -601,31 +751,84 @@ void ExpectReleased(const ProgramRun& run) {
   EXPECT_THAT(run.eventLog.problems, ::testing::IsEmpty());
   EXPECT_THAT(run.accounts.Leaks(), ::testing::IsEmpty());
   EXPECT_THAT(run.accounts.problems, ::testing::IsEmpty());
-  // The query, once opened, is the last thing released.
+  // The query, once opened, is the last thing of the event log released.
   const std::vector<std::string>& calls = run.eventLog.calls;
   if (std::find(calls.begin(), calls.end(), "EvtClose(query1)") != calls.end()) {
     EXPECT_EQ(calls.back(), "EvtClose(query1)");
   }
 }
 
+// The releasing calls, each with what it releases as its one argument.
+const std::set<std::string> kReleases = {"EventLog.EvtClose", "EventLog.LocalFree",
+                                         "Accounts.LsaClose", "Accounts.LsaFreeMemory",
+                                         "Accounts.LocalFree"};
+
+// The order of the whole run, across the fakes.
+void ExpectOrder(const ProgramRun& run) {
+  const std::vector<std::string>& calls = run.sequence.Entries();
+  const auto first = [&](std::string_view prefix) {
+    for (size_t i = 0; i < calls.size(); ++i) {
+      if (calls[i].starts_with(prefix)) return i;
+    }
+    return calls.size();
+  };
+  const size_t query = first("EventLog.EvtQuery(");
+  const size_t firstBatch = first("EventLog.EvtNext(");
+  if (firstBatch < calls.size()) {
+    EXPECT_LT(query, firstBatch) << "call " << firstBatch << ", " << calls[firstBatch]
+                                 << ", asks for the first batch before the query is opened";
+  }
+
+  // The query is released after the output and, in table form, the closing read; after a red
+  // report and its read. An error line, and the read after it, come after the release.
+  size_t errorLine = calls.size();
+  if (run.exitCode == 2) {
+    for (size_t i = 0; i < calls.size(); ++i) {
+      if (calls[i] == "Console.GetStdHandle(-12)") errorLine = i;
+    }
+  }
+  size_t lastOfOutput = calls.size();
+  for (size_t i = 0; i < errorLine; ++i) {
+    if (calls[i].starts_with("Console.")) lastOfOutput = i;
+  }
+  const size_t released = first("EventLog.EvtClose(query1)");
+  if (released < calls.size() && lastOfOutput < calls.size()) {
+    EXPECT_GT(released, lastOfOutput)
+        << "the query is released at call " << released << ", before call " << lastOfOutput << ", "
+        << calls[lastOfOutput]
+        << ": it must be released last, after the output and its closing read, or after the "
+           "report and its read";
+  }
+
+  // No call names a handle or a buffer after its release.
+  std::map<std::string, size_t> releasedAt;  // "EventLog.event3": the index of its release
+  for (size_t i = 0; i < calls.size(); ++i) {
+    const std::string api = calls[i].substr(0, calls[i].find('.'));
+    const std::vector<std::string> arguments = ArgumentsOf(calls[i]);
+    for (const std::string& argument : arguments) {
+      const auto found = releasedAt.find(api + "." + argument);
+      if (found != releasedAt.end()) {
+        ADD_FAILURE() << "call " << i << ", " << calls[i] << ", uses " << argument
+                      << " after its release at call " << found->second << ", "
+                      << calls[found->second];
+      }
+    }
+    if (kReleases.contains(calls[i].substr(0, calls[i].find('('))) && arguments.size() == 1 &&
+        arguments[0] != "NULL" && arguments[0] != "unknown") {
+      releasedAt.emplace(api + "." + arguments[0], i);
+    }
+  }
+}
+
 void ExpectOutcome(const ProgramRun& run, const Outcome& expected) {
-  EXPECT_EQ(run.exitCode, expected.exitCode);
-  EXPECT_EQ(run.console.Transcript(), expected.transcript);
-  const std::string error = run.console.ErrorOutput();
-  if (expected.exitCode == 2) {
-    // One line, "Error: " and what failed.
-    EXPECT_TRUE(error.starts_with("Error: ")) << error;
-    EXPECT_TRUE(error.ends_with(expected.errorEnding)) << error;
-    EXPECT_EQ(error.find_first_of("\r\n"), error.size() - 2) << error;
-  } else {
-    EXPECT_EQ(error, "");
-  }
-  if (!IsTable(run.form)) {
-    EXPECT_EQ(run.console.ReadFileCalls(), 0);
-  } else if (expected.exitCode == 1) {
-    EXPECT_EQ(run.console.ReadFileCalls(), 1);  // the line read after the report
-  }
+  EXPECT_EQ(run.exitCode, expected.exitCode) << "the exit code";
+  EXPECT_EQ(run.console.Transcript(), expected.transcript) << "standard output";
+  EXPECT_EQ(run.console.ErrorOutput(), expected.errorLine) << "the line on standard error";
+  EXPECT_EQ(run.console.ReadFileCalls(), expected.reads) << "the lines read";
+  EXPECT_EQ(Text(run.eventLog.lastQueryText), QueryText(expected.windowStart))
+      << "the query's window";
   ExpectReleased(run);
+  ExpectOrder(run);
 }
 
 // --- The tests -----------------------------------------------------------------------------
@@ -689,7 +892,7 @@ TEST(FaultSweepGoodRun, WritesTheLogAndEveryCallItMakesIsSwept) {
     SCOPED_TRACE(NameOf(form));
     ProgramRun good(form);
     good.Go();
-    ExpectOutcome(good, {0, GoodOutput(form), ""});
+    ExpectOutcome(good, {0, GoodOutput(form), "", ReadsOf(form)});
     EXPECT_EQ(Output(form, {}).transcript, GoodOutput(form));
 
     std::set<std::string> swept;
@@ -711,49 +914,226 @@ std::string CodeText(uint32_t code) {
   return text;
 }
 
-struct SweepCase {
-  Form form;
-  SweptCall call;
-};
-
-void PrintTo(const SweepCase& c, std::ostream* out) {
-  *out << NameOf(c.form) << " " << NameOf(c.call.api) << "." << c.call.name;
+void PrintTo(const SweptCall& c, std::ostream* out) {
+  *out << c.Kind();
 }
 
-class FaultSweep : public ::testing::TestWithParam<SweepCase> {};
+// Whether the good run of that form makes the call.
+bool Makes(Form form, const SweptCall& c) {
+  const std::vector<SweptCall> calls = SweptCalls(form);
+  return std::any_of(calls.begin(), calls.end(),
+                     [&](const SweptCall& made) { return made.Kind() == c.Kind(); });
+}
 
-// Fails the n-th call for every n the good run reaches, with every code.
+class FaultSweep : public ::testing::TestWithParam<SweptCall> {};
+
+// Fails the n-th call for every n the good run of each form reaches, with every code. The
+// cases go by call rather than by call and form: each case is a process of its own under
+// ctest, and the checked build takes a good part of a second to start one.
 TEST_P(FaultSweep, EveryFailureEndsByTheRules) {
-  const Form form = GetParam().form;
-  const SweptCall& call = GetParam().call;
-  ProgramRun good(form);
-  good.Go();
-  const int count = CountOf(good, call);
-  ASSERT_GT(count, 0) << "the good run makes no such call";
-  for (int n = 1; n <= count; ++n) {
-    for (uint32_t code : call.codes) {
-      SCOPED_TRACE(std::string(NameOf(form)) + ": " + call.name + " call " + std::to_string(n) +
-                   " of " + std::to_string(count) + " fails with " + CodeText(code));
-      ProgramRun run(form);
-      Fail(run, call, n, code);
-      run.Go();
-      ExpectOutcome(run, Expected(good, call, n, code));
+  const SweptCall& call = GetParam();
+  for (Form form : kForms) {
+    if (!Makes(form, call)) continue;
+    ProgramRun good(form);
+    good.Go();
+    const int count = CountOf(good, call);
+    ASSERT_GT(count, 0) << NameOf(form) << ": the good run makes no such call";
+    for (int n = 1; n <= count; ++n) {
+      for (uint32_t code : call.codes) {
+        SCOPED_TRACE(std::string(NameOf(form)) + ": " + call.name + " call " + std::to_string(n) +
+                     " of " + std::to_string(count) + " fails with " + CodeText(code));
+        ProgramRun run(form);
+        Fail(run, call, n, code);
+        run.Go();
+        ExpectOutcome(run, Expected(good, call, n, code));
+      }
     }
   }
 }
 
-std::vector<SweepCase> AllCases() {
-  std::vector<SweepCase> cases;
-  for (Form form : kForms) {
-    for (const SweptCall& call : SweptCalls(form)) cases.push_back({form, call});
+INSTANTIATE_TEST_SUITE_P(Calls, FaultSweep, ::testing::ValuesIn(AllSweptCalls()),
+                         [](const ::testing::TestParamInfo<SweptCall>& info) {
+                           return std::string(NameOf(info.param.api)) + "_" + info.param.name;
+                         });
+
+// --- After a failure ----------------------------------------------------------------------
+
+// A failure of the sweep above, with what it gives.
+struct FirstFailure {
+  SweptCall call;
+  int n;
+  uint32_t code;
+  Outcome outcome;
+};
+
+// For each call of the good run, one failure for each exit code its failures give: the latest
+// call of the run that gives it, with the first code that does. Others of the same call and
+// outcome take the same way out.
+std::vector<FirstFailure> FirstFailures(const ProgramRun& good) {
+  std::vector<FirstFailure> chosen;
+  for (const SweptCall& c : SweptCalls(good.form)) {
+    std::set<int> exitCodes;
+    for (int n = CountOf(good, c); n >= 1; --n) {
+      for (uint32_t code : c.codes) {
+        Outcome outcome = Expected(good, c, n, code);
+        if (exitCodes.insert(outcome.exitCode).second) chosen.push_back({c, n, code, outcome});
+      }
+    }
   }
-  return cases;
+  return chosen;
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, FaultSweep, ::testing::ValuesIn(AllCases()),
-                         [](const ::testing::TestParamInfo<SweepCase>& info) {
-                           return std::string(NameOf(info.param.form)) + "_" +
-                                  NameOf(info.param.call.api) + "_" + info.param.call.name;
+// A call of a run's sequence that can be failed: its kind, and which call of that kind it is.
+struct CallAt {
+  const SweptCall* call;
+  int n;
+  size_t index;  // in the sequence
+};
+
+// What a call is, for telling where two runs part: its kind and what it acts on.
+std::string ShapeOf(const std::string& entry) {
+  const std::vector<std::string> arguments = ArgumentsOf(entry);
+  return KindOf(entry) + "(" + (arguments.empty() ? "" : arguments[0]);
+}
+
+// The calls of the failed run that lie on its way out of the failure. After a failure that ends
+// the run (exit code 1 or 2) that is every call after it; after one the run absorbs, the calls
+// after it that the good run does not make (the longest common subsequence of the two runs'
+// calls after it tells them apart). The two runs are the same up to the failing call.
+std::vector<CallAt> FailurePath(const ProgramRun& good, const ProgramRun& failed,
+                                const FirstFailure& first) {
+  const std::vector<std::string>& calls = failed.sequence.Entries();
+  const std::vector<std::string>& goodCalls = good.sequence.Entries();
+  std::map<std::string, int> counts;
+  size_t failing = calls.size();
+  std::vector<CallAt> path;
+  for (size_t i = 0; i < calls.size(); ++i) {
+    const std::string kind = KindOf(calls[i]);
+    const int n = ++counts[kind];
+    if (failing == calls.size()) {
+      if (kind == first.call.Kind() && n == first.n) failing = i;
+      continue;
+    }
+    const SweptCall* swept = SweptCallOfKind(kind);
+    EXPECT_TRUE(swept != nullptr || kCannotFail.contains(kind))
+        << calls[i] << " on the way out of the failure is not swept";
+    if (swept != nullptr) path.push_back({swept, n, i});
+  }
+  EXPECT_LT(failing, calls.size()) << "the failed run makes no such call";
+  if (first.outcome.exitCode != 0 || path.empty()) return path;
+
+  // The good run's calls after the same point, matched with the failed run's.
+  const size_t from = failing + 1;
+  std::vector<std::string> shapes, goodShapes;
+  for (size_t i = from; i < calls.size(); ++i) shapes.push_back(ShapeOf(calls[i]));
+  for (size_t j = from; j < goodCalls.size(); ++j) goodShapes.push_back(ShapeOf(goodCalls[j]));
+  const size_t rows = shapes.size();
+  const size_t columns = goodShapes.size();
+  std::vector<std::vector<int>> common(rows + 1, std::vector<int>(columns + 1, 0));
+  for (size_t i = rows; i-- > 0;) {
+    for (size_t j = columns; j-- > 0;) {
+      common[i][j] = shapes[i] == goodShapes[j] ? common[i + 1][j + 1] + 1
+                                                : std::max(common[i + 1][j], common[i][j + 1]);
+    }
+  }
+  std::set<size_t> matched;
+  for (size_t i = 0, j = 0; i < rows && j < columns;) {
+    if (shapes[i] == goodShapes[j]) {
+      matched.insert(from + i);
+      ++i;
+      ++j;
+    } else if (common[i + 1][j] >= common[i][j + 1]) {
+      ++i;
+    } else {
+      ++j;
+    }
+  }
+  std::erase_if(path, [&](const CallAt& at) { return matched.contains(at.index); });
+  return path;
+}
+
+// What a second failure, on the way out of the first, gives.
+Outcome AfterFailure(const ProgramRun& failed, const FirstFailure& first, const SweptCall& second,
+                     int n, uint32_t code) {
+  const Outcome& was = first.outcome;
+  const std::string name = second.name;
+  switch (second.api) {
+    case Api::EventLog:
+    case Api::Accounts:
+      // A release that fails: nothing left to do.
+      if (name == "EvtClose" || name == "LocalFree" || name == "LsaClose" ||
+          name == "LsaFreeMemory") {
+        return was;
+      }
+      break;
+    case Api::Console:
+      return ConsoleFailure(failed, was, name, n, code);
+    case Api::Locale:
+      // The red report may be the run's first text in the user-interface language.
+      if (name == "PreferredUiLanguage" && was.exitCode == 1) {
+        Outcome outcome = EventLogFailure(failed.form, first.call.name, first.code, true);
+        outcome.windowStart = was.windowStart;
+        return outcome;
+      }
+      break;
+    case Api::Identity:
+      break;
+  }
+  ADD_FAILURE() << "no rule for " << name << " after a failure";
+  return {};
+}
+
+class FaultSweepAfterFailure : public ::testing::TestWithParam<Form> {};
+
+// Each first failure's way out (the red report with its colours, its text and its read; the
+// error line; the read after it; the releases on the way) fails once more, at each of its calls
+// with each code.
+TEST_P(FaultSweepAfterFailure, EveryFailureOnTheWayOutEndsByTheRules) {
+  const Form form = GetParam();
+  ProgramRun good(form);
+  good.Go();
+  // Many first failures leave by the same report or the same error line: a console or locale
+  // call on a way out that showed the same, failed the same way, is run once.
+  std::set<std::string> swept;
+  for (const FirstFailure& first : FirstFailures(good)) {
+    const std::string firstText = std::string(NameOf(form)) + ": " + first.call.name + " call " +
+                                  std::to_string(first.n) + " fails with " + CodeText(first.code);
+    ProgramRun failed(form);
+    Fail(failed, first.call, first.n, first.code);
+    failed.Go();
+    {
+      SCOPED_TRACE(firstText);
+      ExpectOutcome(failed, first.outcome);
+    }
+    const std::vector<CallAt> path = FailurePath(good, failed, first);
+    // A run that ends by a failure has a way out: at least a report or an error line.
+    if (first.outcome.exitCode != 0) {
+      EXPECT_FALSE(path.empty()) << firstText;
+    }
+    for (const CallAt& at : path) {
+      const std::string wayOut = std::to_string(first.outcome.exitCode) + first.outcome.transcript +
+                                 "\n" + failed.sequence.Entries()[at.index] + " #" +
+                                 std::to_string(at.n);
+      if ((at.call->api == Api::Console || at.call->api == Api::Locale) &&
+          !swept.insert(wayOut).second) {
+        continue;
+      }
+      for (uint32_t code : at.call->codes) {
+        SCOPED_TRACE(firstText + ", then " + at.call->name + " call " + std::to_string(at.n) +
+                     " fails with " + CodeText(code));
+        ProgramRun run(form);
+        Fail(run, first.call, first.n, first.code);
+        Fail(run, *at.call, at.n, code);
+        run.Go();
+        ExpectOutcome(run, AfterFailure(failed, first, *at.call, at.n, code));
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, FaultSweepAfterFailure, ::testing::ValuesIn(kForms),
+                         [](const ::testing::TestParamInfo<Form>& info) {
+                           return std::string(NameOf(info.param));
                          });
 
 }  // namespace

@@ -161,7 +161,7 @@ TEST_F(ProgramTest, ReportsAccessDeniedAndLogNotFoundWhereverTheyArise) {
     FakeConsoleApi out;
     FakeEventLogApi log;
     log.AddEvents({{FileTime(2025, 3, 14, 8, 2, 11), 7001, u"S-1-5-21-1-2-3-1001"}});
-    log.Fail(c.call, c.error);
+    log.FailNthCall(c.call, 1, c.error);
     const PlatformApis apis{out, locale, log, accounts, identity};
     EXPECT_EQ(Program::Main(c.arguments, apis), 1) << c.name;
     EXPECT_EQ(out.Transcript(), std::string("[attr 0C]") + c.line + "\r\n[attr 07]") << c.name;
@@ -177,7 +177,7 @@ TEST_F(ProgramTest, AccessDeniedInTheMiddleDropsTheRowsAlreadyRead) {
     eventLog.AddEvents({{FileTime(2025, 3, 14, 8, 0, i % 60), static_cast<uint16_t>(7001 + i % 2),
                          u"S-1-5-21-1-2-3-1001"}});
   }
-  eventLog.Fail(FakeEventLogApi::Call::EvtNext, 5, 2);
+  eventLog.FailNthCall(FakeEventLogApi::Call::EvtNext, 2, 5);
   EXPECT_EQ(Run({u"--csv"}), 1);
   EXPECT_EQ(console.Transcript(),
             "[attr 0C]Error: Access denied. Please run as Administrator.\r\n[attr 07]");
@@ -212,7 +212,7 @@ TEST_F(ProgramTest, OtherFailuresGoToStandardErrorWithExitCode2) {
   for (const Case& c : cases) {
     FakeConsoleApi out;
     FakeEventLogApi log;
-    if (c.queryFails) log.Fail(FakeEventLogApi::Call::EvtQuery, c.queryError);
+    if (c.queryFails) log.FailNthCall(FakeEventLogApi::Call::EvtQuery, 1, c.queryError);
     const PlatformApis apis{out, locale, log, accounts, identity};
     EXPECT_EQ(Program::Main(c.arguments, apis), 2) << c.name;
     EXPECT_EQ(out.Output(), "") << c.name;

@@ -67,6 +67,11 @@ std::optional<uint32_t> FakeAccountApi::Scripted(Call call) {
   return found->second;
 }
 
+void FakeAccountApi::Record(std::string call) {
+  if (sequence_ != nullptr) sequence_->Add("Accounts", call);
+  calls.push_back(std::move(call));
+}
+
 // --- Tracking ------------------------------------------------------------------------------
 
 void* FakeAccountApi::Allocate(Block::Kind kind, const std::string& name, size_t bytes) {
@@ -88,7 +93,7 @@ std::string FakeAccountApi::NameOf(const void* memory) {
 }
 
 void FakeAccountApi::Release(const char* call, const void* memory, Block::Kind kind) {
-  calls.push_back(std::string(call) + "(" + NameOf(memory) + ")");
+  Record(std::string(call) + "(" + NameOf(memory) + ")");
   Block* block = Find(memory);
   if (block == nullptr || block->kind != kind) {
     problems.push_back(std::string(call) + " of " + NameOf(memory));
@@ -142,7 +147,7 @@ void* FakeAccountApi::BuildNames(const Answer& answer) {
 // --- AccountApi ----------------------------------------------------------------------------
 
 bool FakeAccountApi::ConvertStringSidToSidW(const char16_t* text, void** sid) {
-  calls.push_back("ConvertStringSidToSidW(" + (text == nullptr ? "NULL" : Utf16ToUtf8(text)) + ")");
+  Record("ConvertStringSidToSidW(" + (text == nullptr ? "NULL" : Utf16ToUtf8(text)) + ")");
   std::optional<uint32_t> error = Scripted(Call::ConvertStringSidToSidW);
   if (!error) error = convertError;
   if (error) {
@@ -174,7 +179,7 @@ NtStatus FakeAccountApi::LsaOpenPolicy(LsaUnicodeString* systemName,
     const LsaObjectAttributes zero{};
     attrs = std::memcmp(attributes, &zero, sizeof zero) == 0 ? "zero" : "nonzero";
   }
-  calls.push_back("LsaOpenPolicy(" + system + ", " + attrs + ", " + Hex(desiredAccess) + ")");
+  Record("LsaOpenPolicy(" + system + ", " + attrs + ", " + Hex(desiredAccess) + ")");
   const NtStatus status = Scripted(Call::LsaOpenPolicy).value_or(openPolicyStatus);
   if (status != StatusSuccess) return status;
   *policy = Allocate(Block::Kind::Policy, "policy" + std::to_string(++policies_), 8);
@@ -186,8 +191,7 @@ NtStatus FakeAccountApi::LsaLookupSids(LsaHandle policy, uint32_t count, void** 
                                        LsaTranslatedName** names) {
   const std::string sidText =
       sids == nullptr || sids[0] == nullptr ? "NULL" : FakeSidText(static_cast<uint8_t*>(sids[0]));
-  calls.push_back("LsaLookupSids(" + NameOf(policy) + ", " + std::to_string(count) + ", " +
-                  sidText + ")");
+  Record("LsaLookupSids(" + NameOf(policy) + ", " + std::to_string(count) + ", " + sidText + ")");
   Block* open = Find(policy);
   if (open == nullptr || open->kind != Block::Kind::Policy || open->releases != 0) {
     problems.push_back("LsaLookupSids on " + NameOf(policy));
@@ -220,7 +224,7 @@ NtStatus FakeAccountApi::LsaLookupSids(LsaHandle policy, uint32_t count, void** 
 }
 
 uint32_t FakeAccountApi::LsaNtStatusToWinError(NtStatus status) {
-  calls.push_back("LsaNtStatusToWinError(" + Hex(status) + ")");
+  Record("LsaNtStatusToWinError(" + Hex(status) + ")");
   auto it = winErrors.find(status);
   return it == winErrors.end() ? 317 : it->second;
 }

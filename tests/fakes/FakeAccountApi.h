@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/CallSequence.h"
 #include "logon_source/AccountApi.h"
 
 namespace zandrel {
@@ -18,7 +19,8 @@ namespace zandrel {
 //   - LsaLookupSids answers from the accounts added; an unknown SID gives 0xC0000073 (none
 //     mapped) with both result buffers allocated anyway (use 8, unknown), as LSA does.
 //   - Counted strings are not NUL-terminated: junk follows the counted characters.
-// Every call is recorded as text, in order (see `calls`); SIDs are written as their text,
+// Every call is recorded as text, in order (see `calls`, and the shared sequence as
+// "Accounts."); SIDs are written as their text,
 // handles and buffers by name (sid1, policy1, domains1, names1). Leaks() lists what was not
 // released, `problems` what was misused (released twice, unknown). A release that is made to
 // fail still counts as the caller's release: the caller has done all it can.
@@ -73,6 +75,8 @@ class FakeAccountApi : public AccountApi {
   void FailNthCall(Call call, int n, uint32_t code);
   // How many calls of that kind were made.
   int CallCount(Call call) const;
+  // Every call from now on is appended to the sequence as well.
+  void RecordInto(CallSequence& sequence) { sequence_ = &sequence; }
 
   // --- Observation -----------------------------------------------------------------------
 
@@ -110,6 +114,7 @@ class FakeAccountApi : public AccountApi {
   void* BuildNames(const Answer& answer);
   // Counts the call; the code it is scripted to fail with, if any.
   std::optional<uint32_t> Scripted(Call call);
+  void Record(std::string call);
 
   std::map<std::u16string, Answer> answers_;
   std::map<const void*, Block> blocks_;
@@ -117,6 +122,7 @@ class FakeAccountApi : public AccountApi {
   std::map<Call, int> callCounts_;
   int sids_ = 0, policies_ = 0, lookups_ = 0;
   uint32_t lastError_ = 0;
+  CallSequence* sequence_ = nullptr;
 };
 
 }  // namespace zandrel

@@ -139,8 +139,13 @@ bool FakeConsoleApi::IsKnown(ConsoleHandle handle) const {
                      [&](const auto& entry) { return entry.second == handle; });
 }
 
+void FakeConsoleApi::Record(std::string call) {
+  if (sequence_ != nullptr) sequence_->Add("Console", call);
+  calls_.push_back(std::move(call));
+}
+
 ConsoleHandle FakeConsoleApi::GetStdHandle(int32_t which) {
-  calls_.push_back("GetStdHandle(" + std::to_string(which) + ")");
+  Record("GetStdHandle(" + std::to_string(which) + ")");
   // Error 0: the process has no such handle, which GetStdHandle tells by NULL.
   if (Fails(Call::GetStdHandle)) return lastError_ == 0 ? 0 : InvalidHandle;
   const auto found = stdHandles_.find(which);
@@ -152,21 +157,21 @@ ConsoleHandle FakeConsoleApi::GetStdHandle(int32_t which) {
 }
 
 uint32_t FakeConsoleApi::GetConsoleOutputCP() {
-  calls_.push_back("GetConsoleOutputCP()");
+  Record("GetConsoleOutputCP()");
   return Fails(Call::GetConsoleOutputCP) ? 0 : outputCodePage_;
 }
 
 int FakeConsoleApi::WideCharToMultiByte(uint32_t codePage, uint32_t flags, const char16_t* text,
                                         int length, char* out, int outSize) {
-  calls_.push_back("WideCharToMultiByte(" + std::to_string(codePage) + ", " +
-                   std::to_string(flags) + ", " + std::to_string(length) + ")");
+  Record("WideCharToMultiByte(" + std::to_string(codePage) + ", " + std::to_string(flags) + ", " +
+         std::to_string(length) + ")");
   if (Fails(Call::WideCharToMultiByte)) return 0;
   // -1: the text ends at its NUL, which is converted too.
   const std::u16string_view units =
       length < 0 ? std::u16string_view(text, std::char_traits<char16_t>::length(text) + 1)
                  : std::u16string_view(text, static_cast<size_t>(length));
   std::string bytes;
-  if (codePage == 65001) {
+  if (codePage == Utf8CodePage) {
     bytes = Utf16ToUtf8(units);
   } else {
     for (char16_t unit : units) bytes.push_back(unit < 0x100 ? static_cast<char>(unit) : '?');
@@ -176,7 +181,7 @@ int FakeConsoleApi::WideCharToMultiByte(uint32_t codePage, uint32_t flags, const
 
 bool FakeConsoleApi::WriteFile(ConsoleHandle handle, const void* bytes, uint32_t size,
                                uint32_t* written) {
-  calls_.push_back("WriteFile(" + HandleName(handle) + ", " + std::to_string(size) + ")");
+  Record("WriteFile(" + HandleName(handle) + ", " + std::to_string(size) + ")");
   *written = 0;
   const bool toOutput = IsKnown(handle) && handle == stdHandles_[StdOutputHandle];
   const bool toError = IsKnown(handle) && handle == stdHandles_[StdErrorHandle];
@@ -202,7 +207,7 @@ bool FakeConsoleApi::WriteFile(ConsoleHandle handle, const void* bytes, uint32_t
 }
 
 bool FakeConsoleApi::ReadFile(ConsoleHandle handle, void* buffer, uint32_t size, uint32_t* read) {
-  calls_.push_back("ReadFile(" + HandleName(handle) + ", " + std::to_string(size) + ")");
+  Record("ReadFile(" + HandleName(handle) + ", " + std::to_string(size) + ")");
   *read = 0;
   if (Fails(Call::ReadFile)) return false;
   if (!IsKnown(handle) || handle != stdHandles_[StdInputHandle]) {
@@ -220,7 +225,7 @@ bool FakeConsoleApi::ReadFile(ConsoleHandle handle, void* buffer, uint32_t size,
 }
 
 bool FakeConsoleApi::GetConsoleScreenBufferInfo(ConsoleHandle handle, uint16_t* attributes) {
-  calls_.push_back("GetConsoleScreenBufferInfo(" + HandleName(handle) + ")");
+  Record("GetConsoleScreenBufferInfo(" + HandleName(handle) + ")");
   if (Fails(Call::GetConsoleScreenBufferInfo)) return false;
   const auto found = screenBuffers_.find(handle);
   if (!IsKnown(handle) || found == screenBuffers_.end()) {
@@ -236,8 +241,7 @@ bool FakeConsoleApi::GetConsoleScreenBufferInfo(ConsoleHandle handle, uint16_t* 
 }
 
 bool FakeConsoleApi::SetConsoleTextAttribute(ConsoleHandle handle, uint16_t attributes) {
-  calls_.push_back("SetConsoleTextAttribute(" + HandleName(handle) + ", 0x" + Hex(attributes, 2) +
-                   ")");
+  Record("SetConsoleTextAttribute(" + HandleName(handle) + ", 0x" + Hex(attributes, 2) + ")");
   if (Fails(Call::SetConsoleTextAttribute)) return false;
   const auto found = screenBuffers_.find(handle);
   if (!IsKnown(handle) || found == screenBuffers_.end()) {
@@ -256,7 +260,7 @@ bool FakeConsoleApi::SetConsoleTextAttribute(ConsoleHandle handle, uint16_t attr
 }
 
 uint32_t FakeConsoleApi::GetLastError() {
-  calls_.push_back("GetLastError()");
+  Record("GetLastError()");
   return lastError_;
 }
 

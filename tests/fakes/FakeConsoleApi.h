@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/CallSequence.h"
 #include "platform/os/ConsoleApi.h"
 
 namespace zandrel {
@@ -71,6 +72,8 @@ class FakeConsoleApi : public ConsoleApi {
   void FailNthCall(Call call, int n, uint32_t error);
   // The n-th call of that kind and all later ones fail.
   void FailFromNthCall(Call call, int n, uint32_t error);
+  // Every call from now on is appended to the sequence as well, as "Console." and its text.
+  void RecordInto(CallSequence& sequence) { sequence_ = &sequence; }
   // Every WriteFile of at least one byte fails, so the zero-length check at the opening of
   // the output still passes: how a closed pipe (232) or a full disk (112) shows.
   void FailWrites(uint32_t error);
@@ -126,9 +129,10 @@ class FakeConsoleApi : public ConsoleApi {
   bool Fails(Call call);
   std::string HandleName(ConsoleHandle handle) const;
   bool IsKnown(ConsoleHandle handle) const;
+  void Record(std::string call);
 
   std::map<int32_t, ConsoleHandle> stdHandles_;
-  uint32_t outputCodePage_ = 65001;
+  uint32_t outputCodePage_ = Utf8CodePage;
   std::map<ConsoleHandle, ScreenBuffer> screenBuffers_;
   std::deque<std::string> input_;
   std::map<Call, std::vector<Failure>> failures_;
@@ -141,6 +145,7 @@ class FakeConsoleApi : public ConsoleApi {
   std::string output_;
   std::string errorOutput_;
   std::vector<uint32_t> writeSizes_;
+  CallSequence* sequence_ = nullptr;
 };
 
 }  // namespace zandrel

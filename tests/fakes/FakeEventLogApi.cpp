@@ -159,20 +159,20 @@ void FakeEventLogApi::AddEvents(std::initializer_list<Line> lines) {
   for (const Line& line : lines) events.push_back(LogonEvent(line));
 }
 
-void FakeEventLogApi::Fail(Call call, uint32_t error, int nth) {
-  failNth_[call][callCounts_[call] + nth] = error;
+void FakeEventLogApi::FailNthCall(Call call, int n, uint32_t error) {
+  failNth_[call][n] = error;
 }
 
-void FakeEventLogApi::FailAlways(Call call, uint32_t error) {
-  failAlways_[call] = error;
+void FakeEventLogApi::FailCall(Call call, uint32_t error) {
+  failEvery_[call] = error;
 }
 
 std::optional<uint32_t> FakeEventLogApi::Scripted(Call call) {
   const int n = ++callCounts_[call];
   auto nth = failNth_[call].find(n);
   if (nth != failNth_[call].end()) return nth->second;
-  auto always = failAlways_.find(call);
-  if (always != failAlways_.end()) return always->second;
+  auto every = failEvery_.find(call);
+  if (every != failEvery_.end()) return every->second;
   return std::nullopt;
 }
 
@@ -236,6 +236,11 @@ void FakeEventLogApi::CheckCleared(const char* call) {
   cleared_ = false;
 }
 
+void FakeEventLogApi::Record(std::string call) {
+  if (sequence_ != nullptr) sequence_->Add("EventLog", call);
+  calls.push_back(std::move(call));
+}
+
 bool FakeEventLogApi::FailWith(uint32_t error) {
   lastError_ = error;
   return false;
@@ -246,8 +251,8 @@ bool FakeEventLogApi::FailWith(uint32_t error) {
 EvtHandle FakeEventLogApi::EvtQuery(EvtHandle session, const char16_t* path, const char16_t* query,
                                     uint32_t flags) {
   CheckCleared("EvtQuery");
-  calls.push_back("EvtQuery(" + NameOf(session) + ", " + Utf8(path) + ", " + Utf8(query) + ", " +
-                  std::to_string(flags) + ")");
+  Record("EvtQuery(" + NameOf(session) + ", " + Utf8(path) + ", " + Utf8(query) + ", " +
+         std::to_string(flags) + ")");
   lastQueryText = query == nullptr ? u"" : query;
   if (auto error = Scripted(Call::EvtQuery)) {
     FailWith(*error);
@@ -259,9 +264,9 @@ EvtHandle FakeEventLogApi::EvtQuery(EvtHandle session, const char16_t* path, con
 bool FakeEventLogApi::EvtNext(EvtHandle resultSet, uint32_t eventsSize, EvtHandle* out,
                               uint32_t timeout, uint32_t flags, uint32_t* returned) {
   CheckCleared("EvtNext");
-  calls.push_back("EvtNext(" + NameOf(resultSet) + ", " + std::to_string(eventsSize) + ", " +
-                  (out == nullptr ? "NULL" : "events") + ", " + std::to_string(timeout) + ", " +
-                  std::to_string(flags) + ", " + (returned == nullptr ? "NULL" : "returned") + ")");
+  Record("EvtNext(" + NameOf(resultSet) + ", " + std::to_string(eventsSize) + ", " +
+         (out == nullptr ? "NULL" : "events") + ", " + std::to_string(timeout) + ", " +
+         std::to_string(flags) + ", " + (returned == nullptr ? "NULL" : "returned") + ")");
   if (auto error = Scripted(Call::EvtNext)) {
     if (returned != nullptr) *returned = 7;  // not to be trusted after a failure
     return FailWith(*error);
@@ -285,17 +290,23 @@ bool FakeEventLogApi::EvtNext(EvtHandle resultSet, uint32_t eventsSize, EvtHandl
 EvtHandle FakeEventLogApi::EvtCreateRenderContext(uint32_t valuePathsCount,
                                                   const char16_t** valuePaths, uint32_t flags) {
   CheckCleared("EvtCreateRenderContext");
-  calls.push_back("EvtCreateRenderContext(" + std::to_string(valuePathsCount) + ", " +
-                  (valuePaths == nullptr ? "NULL" : "paths") + ", " + std::to_string(flags) + ")");
+  Record("EvtCreateRenderContext(" + std::to_string(valuePathsCount) + ", " +
+         (valuePaths == nullptr ? "NULL" : "paths") + ", " + std::to_string(flags) + ")");
   if (auto error = Scripted(Call::EvtCreateRenderContext)) {
     FailWith(*error);
     return nullptr;
   }
+  // A context is kept for the life of the process: a second one of a kind is one too many,
+  // as the code that would make one for every event shows.
   if (flags == EvtRenderContextSystem) {
-    return NewHandle(Kind::SystemContext, "systemContext" + std::to_string(++systemContexts_), 0);
+    if (++systemContexts_ > 1)
+      problems.push_back("a second system render context: one is made and kept");
+    return NewHandle(Kind::SystemContext, "systemContext" + std::to_string(systemContexts_), 0);
   }
   if (flags == EvtRenderContextUser) {
-    return NewHandle(Kind::UserContext, "userContext" + std::to_string(++userContexts_), 0);
+    if (++userContexts_ > 1)
+      problems.push_back("a second user render context: one is made and kept");
+    return NewHandle(Kind::UserContext, "userContext" + std::to_string(userContexts_), 0);
   }
   FailWith(WindowsError::InvalidParameter);
   return nullptr;
@@ -305,9 +316,8 @@ bool FakeEventLogApi::EvtRender(EvtHandle context, EvtHandle fragment, uint32_t 
                                 uint32_t bufferSize, void* buffer, uint32_t* bufferUsed,
                                 uint32_t* propertyCount) {
   CheckCleared("EvtRender");
-  calls.push_back("EvtRender(" + NameOf(context) + ", " + NameOf(fragment) + ", " +
-                  std::to_string(flags) + ", " + std::to_string(bufferSize) + ", " +
-                  NameOfBuffer(buffer) + ")");
+  Record("EvtRender(" + NameOf(context) + ", " + NameOf(fragment) + ", " + std::to_string(flags) +
+         ", " + std::to_string(bufferSize) + ", " + NameOfBuffer(buffer) + ")");
   const bool sizeCall = buffer == nullptr;
   if (auto error = Scripted(sizeCall ? Call::EvtRenderSize : Call::EvtRenderFill)) {
     return FailWith(*error);
@@ -339,7 +349,7 @@ bool FakeEventLogApi::EvtRender(EvtHandle context, EvtHandle fragment, uint32_t 
 }
 
 bool FakeEventLogApi::EvtClose(EvtHandle object) {
-  calls.push_back("EvtClose(" + NameOf(object) + ")");
+  Record("EvtClose(" + NameOf(object) + ")");
   Handle* handle = Find(object);
   if (handle == nullptr) {
     problems.push_back("EvtClose of an unknown handle");
@@ -351,7 +361,7 @@ bool FakeEventLogApi::EvtClose(EvtHandle object) {
 }
 
 void* FakeEventLogApi::LocalAlloc(uint32_t flags, size_t bytes) {
-  calls.push_back("LocalAlloc(" + std::to_string(flags) + ", " + std::to_string(bytes) + ")");
+  Record("LocalAlloc(" + std::to_string(flags) + ", " + std::to_string(bytes) + ")");
   if (auto error = Scripted(Call::LocalAlloc)) {
     lastError_ = *error;
     return nullptr;
@@ -364,7 +374,7 @@ void* FakeEventLogApi::LocalAlloc(uint32_t flags, size_t bytes) {
 }
 
 void* FakeEventLogApi::LocalFree(void* memory) {
-  calls.push_back("LocalFree(" + NameOfBuffer(memory) + ")");
+  Record("LocalFree(" + NameOfBuffer(memory) + ")");
   auto it = buffers_.find(memory);
   if (it == buffers_.end()) {
     problems.push_back("LocalFree of an unknown buffer");

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fakes/CallSequence.h"
 #include "logon_source/EventLogApi.h"
 
 namespace zandrel {
@@ -57,13 +58,14 @@ struct FakeEvent {
 // fills a large enough one with the event's system or user values. LocalAlloc/LocalFree hand
 // out and take back tracked buffers.
 //
-// Every call is recorded as text, in order (see `calls`); handles are named query1, event1
-// (the first event handed out), systemContext1, userContext1, and buffers buffer1, ...
-// Everything given out is tracked, so Leaks() lists what was not released and Problems() what
-// was misused: a handle closed twice or unknown, a buffer freed twice, an event used after its
-// close, or an event-log call made without the last error set to 0 just before it. A close or
-// free that is made to fail still counts as the caller's release: the caller has done all it
-// can.
+// Every call is recorded as text, in order (see `calls`, and the shared sequence as "EventLog.");
+// handles are named query1, event1 (the first event handed out), systemContext1, userContext1,
+// and buffers buffer1, ... Everything given out is tracked, so Leaks() lists what was not
+// released and `problems` what was misused: a handle closed twice or unknown, a buffer freed
+// twice, an event used after its close, an event-log call made without the last error set to 0
+// just before it, or a second render context of a kind (the two are made once and kept). A
+// close or free that is made to fail still counts as the caller's release: the caller has done
+// all it can.
 class FakeEventLogApi : public EventLogApi {
  public:
   // The calls that can be made to fail. EvtRender is split into the size call (NULL
@@ -100,12 +102,14 @@ class FakeEventLogApi : public EventLogApi {
   // session number 1 as UInt32, then the user).
   static FakeEvent LogonEvent(const Line& line);
 
-  // The nth call (1-based) of that kind from now on fails with the error; LocalAlloc gives
-  // NULL, LocalFree gives the memory back. A failing EvtNext writes a junk count to its last
-  // argument.
-  void Fail(Call call, uint32_t error, int nth = 1);
-  // Every call of that kind from now on fails with the error.
-  void FailAlways(Call call, uint32_t error);
+  // Only the n-th call of that kind (counting from 1 since construction) fails with the error;
+  // LocalAlloc gives NULL, LocalFree gives the memory back. A failing EvtNext writes a junk
+  // count to its last argument.
+  void FailNthCall(Call call, int n, uint32_t error);
+  // Every call of that kind fails with the error.
+  void FailCall(Call call, uint32_t error);
+  // Every call from now on is appended to the sequence as well.
+  void RecordInto(CallSequence& sequence) { sequence_ = &sequence; }
 
   // --- Observation -----------------------------------------------------------------------
 
@@ -157,9 +161,10 @@ class FakeEventLogApi : public EventLogApi {
   std::string NameOfBuffer(const void* memory);
   void CheckCleared(const char* call);
   bool FailWith(uint32_t error);
+  void Record(std::string call);
 
   std::map<Call, std::map<int, uint32_t>> failNth_;
-  std::map<Call, uint32_t> failAlways_;
+  std::map<Call, uint32_t> failEvery_;
   std::map<Call, int> callCounts_;
   std::map<uintptr_t, Handle> handles_;
   std::map<const void*, Buffer> buffers_;
@@ -167,6 +172,7 @@ class FakeEventLogApi : public EventLogApi {
   int queries_ = 0, eventHandles_ = 0, systemContexts_ = 0, userContexts_ = 0;
   uint32_t lastError_ = 0;
   bool cleared_ = false;
+  CallSequence* sequence_ = nullptr;
 };
 
 }  // namespace zandrel

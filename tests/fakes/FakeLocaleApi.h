@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "fakes/CallSequence.h"
 #include "platform/culture/DateTime.h"
 #include "platform/os/LocaleApi.h"
 
@@ -14,7 +15,8 @@ namespace zandrel {
 
 // A scripted culture and clock. Out of the box: no user culture (the invariant culture is
 // current), no preferred user-interface language (the call fails), UTC now 2025-03-14 08:40,
-// and a zone at UTC. Every call is counted.
+// and a zone at UTC. Every call is counted, and appended to a shared sequence when given one
+// ("Locale.UserCulture()", "Locale.UtcOffsetAt(<UTC ticks>)", ...).
 //
 // A call made to fail gives what the platform gives when the system cannot answer: no
 // culture, no language, and for the zone offset 0 (the instant taken as UTC). The clock
@@ -35,6 +37,8 @@ class FakeLocaleApi : public LocaleApi {
 
   // Only the n-th call of that kind (counting from 1 since construction) fails.
   void FailNthCall(Call call, int n) { failures_.insert({call, n}); }
+  // Every call from now on is appended to the sequence as well.
+  void RecordInto(CallSequence& sequence) { sequence_ = &sequence; }
 
   // The same offset at every instant.
   static std::function<int64_t(int64_t)> FixedOffset(int minutes) {
@@ -51,26 +55,34 @@ class FakeLocaleApi : public LocaleApi {
   }
 
   std::optional<CultureData> UserCulture() override {
+    Record("UserCulture()");
     if (Fails(Call::UserCulture, ++userCultureCalls)) return std::nullopt;
     return culture;
   }
   std::optional<std::u16string> PreferredUiLanguage() override {
+    Record("PreferredUiLanguage()");
     if (Fails(Call::PreferredUiLanguage, ++uiLanguageCalls)) return std::nullopt;
     return uiLanguage;
   }
   int64_t UtcNowTicks() override {
+    Record("UtcNowTicks()");
     ++utcNowCalls;
     return utcNow;
   }
   int64_t UtcOffsetAt(int64_t utcTicks) override {
+    Record("UtcOffsetAt(" + std::to_string(utcTicks) + ")");
     if (Fails(Call::UtcOffsetAt, ++offsetCalls)) return 0;
     return offsetAt(utcTicks);
   }
 
  private:
   bool Fails(Call call, int n) const { return failures_.contains({call, n}); }
+  void Record(const std::string& call) {
+    if (sequence_ != nullptr) sequence_->Add("Locale", call);
+  }
 
   std::set<std::pair<Call, int>> failures_;
+  CallSequence* sequence_ = nullptr;
 };
 
 }  // namespace zandrel

@@ -177,7 +177,7 @@ TEST_F(GetLogonEventsTest, AccessDeniedInTheMiddleFinishesTheEnumeration) {
   LogonEventSequence events = GetLogonEvents(Query(), accounts);
   LogonEventSequence& e = events.Begin();
   EXPECT_EQ(Read(e, 64).size(), 64u);
-  api.Fail(Call::EvtNext, 5);
+  api.FailNthCall(Call::EvtNext, 2, 5);  // the second batch
   api.calls.clear();
   EXPECT_THROW(e.MoveNext(), AccessDeniedError);
   // The held event went before the batch request.
@@ -193,7 +193,7 @@ TEST_F(GetLogonEventsTest, RenderFailureReleasesTheHeldEventFirst) {
   LogonEventSequence events = GetLogonEvents(Query(), accounts);
   LogonEventSequence& e = events.Begin();
   ASSERT_TRUE(e.MoveNext());
-  api.Fail(Call::EvtRenderFill, 15007);
+  api.FailNthCall(Call::EvtRenderFill, 3, 15007);  // the second event's system values
   api.calls.clear();
   EXPECT_THROW(e.MoveNext(), LogNotFoundError);
   EXPECT_EQ(api.calls.back(), "EvtClose(event2)");

@@ -42,12 +42,12 @@ TEST_F(LogonQueryTest, OpensTheChannelOnTheLocalComputerOldestFirst) {
 }
 
 TEST_F(LogonQueryTest, OpenFailsWithTheKindOfTheLastError) {
-  api.Fail(FakeEventLogApi::Call::EvtQuery, 5);
+  api.FailNthCall(FakeEventLogApi::Call::EvtQuery, 1, 5);
   EXPECT_THROW(Open(), AccessDeniedError);
-  api.Fail(FakeEventLogApi::Call::EvtQuery, 15007);
+  api.FailNthCall(FakeEventLogApi::Call::EvtQuery, 2, 15007);
   EXPECT_THROW(Open(), LogNotFoundError);
   // A query stub that fails without saying why.
-  api.Fail(FakeEventLogApi::Call::EvtQuery, 0);
+  api.FailNthCall(FakeEventLogApi::Call::EvtQuery, 3, 0);
   try {
     Open();
     ADD_FAILURE() << "no failure";
@@ -99,14 +99,14 @@ TEST_F(LogonQueryTest, FailedBatchRequestKeepsItsPlace) {
   AddEvents(100);
   LogonQuery query = Open();
   for (int i = 1; i <= 64; ++i) ASSERT_TRUE(query.NextEvent().has_value());
-  api.Fail(FakeEventLogApi::Call::EvtNext, 5);
+  api.FailNthCall(FakeEventLogApi::Call::EvtNext, 2, 5);
   try {
     query.NextEvent();
     ADD_FAILURE() << "no failure";
   } catch (const AccessDeniedError& failure) {
     EXPECT_STREQ(failure.what(), "EvtNext failed (Windows error 5)");
   }
-  api.Fail(FakeEventLogApi::Call::EvtNext, 1818);
+  api.FailNthCall(FakeEventLogApi::Call::EvtNext, 3, 1818);
   EXPECT_THROW(query.NextEvent(), EventLogFailure);
   // The failed requests handed out nothing (whatever they wrote as the count): the next
   // request goes on with event 65.

@@ -147,7 +147,7 @@ TEST_F(RawEventTest, FailedRenderingLeavesTheEventAsItWasAndFreesTheBuffer) {
     LogonQuery q = LogonQuery::Open(fresh, locale, u"System", u"q");
     std::optional<RawEvent> event = q.NextEvent();
     fresh.calls.clear();
-    fresh.Fail(c.call, c.error);
+    fresh.FailNthCall(c.call, 1, c.error);  // the event's first rendering
     if (c.call == Call::LocalAlloc) {
       EXPECT_THROW(event->CreationTime(), std::bad_alloc);
     } else {
@@ -182,7 +182,7 @@ TEST_F(RawEventTest, UserValueFailuresFreeTheBuffer) {
   EXPECT_THROW(event.UserValues(), InvalidDataError);
   api.events[0].user = {FakeValue::SidBytes({2, 1, 0, 0, 0, 0, 0, 5, 18, 0, 0, 0})};
   EXPECT_THROW(event.UserValues(), OutOfRangeError);
-  api.Fail(Call::EvtRenderFill, 5);
+  api.FailNthCall(Call::EvtRenderFill, 3, 5);  // the third rendering
   EXPECT_THROW(event.UserValues(), AccessDeniedError);
   EXPECT_EQ(api.CountCalls("LocalAlloc"), 3);
   EXPECT_EQ(api.CountCalls("LocalFree"), 3);

@@ -11,8 +11,6 @@ namespace zandrel {
 
 namespace {
 
-constexpr uint32_t Utf8CodePage = 65001;
-
 bool IsNoHandle(ConsoleHandle handle) {
   return handle == 0 || handle == ConsoleApi::InvalidHandle;
 }
@@ -101,7 +99,7 @@ void Console::Emit(std::u16string_view chars, char16_t& heldHighSurrogate) {
 }
 
 std::string Console::Encode(std::u16string_view chars) {
-  if (outputCodePage_ == Utf8CodePage) return Utf16ToUtf8(chars);
+  if (outputCodePage_ == ConsoleApi::Utf8CodePage) return Utf16ToUtf8(chars);
   // No code page takes more than a few bytes per UTF-16 unit, escapes included.
   std::string bytes(chars.size() * 8 + 16, '\0');
   const int length =

@@ -13,7 +13,7 @@ void WriteErrorLine(ConsoleApi& api, std::u16string_view text) {
   line += u"\r\n";
   std::string bytes;
   const uint32_t codePage = api.GetConsoleOutputCP();
-  if (codePage == 65001) {
+  if (codePage == ConsoleApi::Utf8CodePage) {
     bytes = Utf16ToUtf8(line);
   } else {
     const int length = static_cast<int>(line.size());

@@ -15,6 +15,8 @@ class ConsoleApi {
   static constexpr int32_t StdOutputHandle = -11;
   static constexpr int32_t StdErrorHandle = -12;
   static constexpr ConsoleHandle InvalidHandle = -1;
+  // CP_UTF8, the output code page whose text needs no conversion call.
+  static constexpr uint32_t Utf8CodePage = 65001;
 
   virtual ~ConsoleApi() = default;
 

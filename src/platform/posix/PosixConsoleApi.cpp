@@ -17,8 +17,6 @@ namespace zandrel {
 
 namespace {
 
-constexpr uint32_t Utf8CodePage = 65001;
-
 uint32_t WindowsErrorOf(int error) {
   switch (error) {
     case EPIPE:
@@ -48,7 +46,7 @@ uint32_t WindowsErrorOf(int error) {
 
 // The stand-in's ANSI and OEM code pages are UTF-8 as well.
 bool IsUtf8(uint32_t codePage) {
-  return codePage == Utf8CodePage || codePage == 0 || codePage == 1;
+  return codePage == ConsoleApi::Utf8CodePage || codePage == 0 || codePage == 1;
 }
 
 template <typename Unit>

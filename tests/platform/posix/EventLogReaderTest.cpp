@@ -198,6 +198,10 @@ TEST_F(EventLogReaderTest, RefusesWhatIsNotAWellFormedLogOfEvents) {
       event + "<![CDATA[x]]>",
       "<Events>" + event + "</Events><Events/>",
       "<Events>" + event + "</Event>",
+      // An end tag that is not the root's: shorter, of the same length, in another case.
+      "<Events>" + event + "</Foo>",
+      "<Events>" + event + "</Evenst>",
+      "<Events>" + event + "</events>",
       "<Events>" + event,
       "<Events>" + event + "x</Events>",
       event + "<!DOCTYPE x>",

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +11,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -494,6 +498,106 @@ INSTANTIATE_TEST_SUITE_P(
                         }),
                         [] { return ManyShown(false); }}),
     [](const ::testing::TestParamInfo<AccountFileCase>& info) { return info.param.label; });
+
+// How often a file of a directory is opened, by its name there: inotify's IN_OPEN events. Two
+// openings with no look between them may show as one, so look after each.
+class Openings {
+ public:
+  Openings(const std::filesystem::path& directory, std::string name)
+      : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), name_(std::move(name)) {
+    EXPECT_GE(inotify_add_watch(fd_, directory.c_str(), IN_OPEN), 0);
+  }
+  ~Openings() { close(fd_); }
+
+  // The openings since the last look.
+  int Take() {
+    int count = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t got; (got = read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0 && name_ == event->name) ++count;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    return count;
+  }
+
+ private:
+  int fd_;
+  std::string name_;
+};
+
+// The name the program shows for the SID.
+std::u16string Shown(AccountApi& api, const std::u16string& sid) {
+  try {
+    return ResolveAccountName(api, sid);
+  } catch (const AccountLookupFailure&) {
+    return sid;
+  }
+}
+
+// accounts.tsv is read when a policy is opened, and again only when it has changed since.
+TEST_F(PosixAccountApiTest, TheAccountFileIsReadAgainWhenItHasChangedAndOnlyThen) {
+  const std::filesystem::path file = directory_.Path() / "accounts.tsv";
+  const std::filesystem::path other = directory_.Path() / "accounts.new";
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    const char16_t* shown;
+    int readings;  // openings of the file
+  };
+  const Step steps[] = {
+      {"first opening", [&] { WriteFile(file, "S-1-5-21-10-20-30-1001\tDESK-07\tmika\t1\n"); },
+       u"DESK-07\\mika", 1},
+      {"unchanged", [] {}, u"DESK-07\\mika", 0},
+      {"rewritten in place",
+       [&] { WriteFile(file, "S-1-5-21-10-20-30-1001\tDESK-07\ttomas\t1\n"); }, u"DESK-07\\tomas",
+       1},
+      {"replaced by another file",
+       [&] {
+         WriteFile(other, "S-1-5-21-10-20-30-1001\tDESK-08\tmika\t1\n");
+         std::filesystem::rename(other, file);
+       },
+       u"DESK-08\\mika", 1},
+      {"unchanged since it was replaced", [] {}, u"DESK-08\\mika", 0},
+      {"removed", [&] { std::filesystem::remove(file); }, u"S-1-5-21-10-20-30-1001", 0},
+      {"written again", [&] { WriteFile(file, "S-1-5-21-10-20-30-1001\tDESK-07\tmika\t1\n"); },
+       u"DESK-07\\mika", 1},
+  };
+  Openings openings(directory_.Path(), "accounts.tsv");
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    openings.Take();  // the change's own
+    EXPECT_EQ(Shown(api_, u"S-1-5-21-10-20-30-1001"), step.shown);
+    EXPECT_EQ(openings.Take(), step.readings) << "times accounts.tsv was read";
+  }
+}
+
+// The stamp kept is that of the very file read, taken as it was opened: a file replaced while
+// it is read is read again at the next opening, not taken for the one read.
+TEST_F(PosixAccountApiTest, AFileReplacedWhileItIsReadIsReadAgainAtTheNextOpening) {
+  const std::filesystem::path file = directory_.Path() / "accounts.tsv";
+  const std::filesystem::path other = directory_.Path() / "accounts.new";
+  // Long enough that its reading outlasts the replacement.
+  WriteFile(file, ManyValidLines() + "S-1-5-21-10-20-30-1\tDESK-07\tmika\t1\n");
+  WriteFile(other, "S-1-5-21-10-20-30-1\tDESK-08\ttomas\t1\n");
+  // Replaces the file as soon as the policy's opening opens it.
+  const int opened = inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(inotify_add_watch(opened, file.c_str(), IN_OPEN), 0);
+  std::error_code renamed{std::make_error_code(std::errc::timed_out)};
+  std::thread replacer([&] {
+    pollfd ready{opened, POLLIN, 0};
+    if (poll(&ready, 1, 10000) == 1) std::filesystem::rename(other, file, renamed);
+  });
+  LsaHandle policy = OpenPolicy();
+  replacer.join();
+  close(opened);
+  ASSERT_FALSE(renamed) << renamed.message();
+  EXPECT_EQ(api_.LsaClose(policy), StatusSuccess);
+  EXPECT_EQ(Shown(api_, u"S-1-5-21-10-20-30-1"), u"DESK-08\\tomas");
+}
 
 TEST_F(PosixAccountApiTest, MapsStatusesToWindowsErrors) {
   const std::pair<NtStatus, uint32_t> cases[] = {
