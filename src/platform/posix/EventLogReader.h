@@ -22,6 +22,10 @@ class EventLogReader {
   // no directory or no such file (or the name cannot be a channel's), AccessDenied when the file
   // cannot be opened.
   static uint32_t Open(std::u16string_view channel, std::unique_ptr<EventLogReader>& reader);
+  // The same in two steps: the channel's file (its errors as above), then the reader over it,
+  // which must start at the file's beginning.
+  static uint32_t OpenFile(std::u16string_view channel, FileDescriptor& file);
+  explicit EventLogReader(FileDescriptor file);
 
   // Reads on to the next event and its system values. Gives 0 with the event, NoMoreItems at
   // the end of the log, or the Windows error of a log that cannot be read on: AccessDenied for
@@ -39,8 +43,6 @@ class EventLogReader {
 
  private:
   enum class Level { Prolog, Events, Root, Epilog };
-
-  explicit EventLogReader(FileDescriptor file);
 
   // The unread text; More() reads on, moving it, so pointers into it last until then.
   const char* Data() const { return buffer_.get() + begin_; }
