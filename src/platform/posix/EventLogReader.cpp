@@ -386,4 +386,8 @@ void EventLogReader::ReadUserValues(std::vector<LoggedValue>& values) const {
   posix::ReadUserValues(event_, eventScope_, values);
 }
 
+void EventLogReader::ReadUserValues(const UserValueTexts& take) const {
+  posix::ReadUserValues(event_, eventScope_, take);
+}
+
 }  // namespace zandrel::posix

@@ -33,8 +33,9 @@ class EventLogReader {
   // values, never exceptions, so none can pass the event-log calls unseen; only std::bad_alloc
   // is thrown, when memory runs out, and the main flow reports it.
   [[nodiscard]] uint32_t Next(LoggedEvent& event);
-  // The user values of the event that Next gave last.
+  // The user values of the event that Next gave last, typed or as their texts.
   void ReadUserValues(std::vector<LoggedValue>& values) const;
+  void ReadUserValues(const UserValueTexts& take) const;
 
   // The read buffer's first size, and its size now: it grows only for an element (an event, or
   // the root's start tag) too large for it, never for what lies between events.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <span>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -11,7 +11,7 @@
 #include "platform/posix/EventLogReader.h"
 #include "platform/posix/EventQueryText.h"
 #include "platform/posix/EventRecordOrder.h"
-#include "platform/posix/EventValueRenderer.h"
+#include "platform/posix/PackedEvent.h"
 #include "platform/posix/RecordOrderScan.h"
 #include "platform/posix/ThreadLastError.h"
 
@@ -22,12 +22,12 @@ namespace {
 constexpr uint32_t EvtQueryForwardDirection = 0x100;
 constexpr uint32_t LmemZeroInit = 0x40;
 
-using HeldEvent = std::shared_ptr<const posix::LoggedEvent>;
+using HeldEvent = std::optional<posix::PackedEvent>;
 
 // A query's selected events in record order (EventRecordOrder.h). A log that is certainly in
 // that order already is read on as its events are asked for, so memory does not follow the
-// file; any other is read whole when the query opens, keeping the selected events only, and
-// sorted.
+// file; any other is read whole when the query opens, keeping the selected events only, packed,
+// and sorted. Memory then follows the selected events.
 class QueryResults {
  public:
   enum class Order { Stream, Sort, SortReverse };
@@ -50,7 +50,7 @@ class QueryResults {
       uint64_t key = 0;
       if (uint32_t error = Read(event, key)) return error_ = error;
       if (!event) break;
-      sorted_.emplace_back(key, std::move(event));
+      sorted_.emplace_back(key, std::move(*event));
     }
     posix::SortByRecordKey(sorted_, order_ == Order::SortReverse);
     reader_.reset();  // its buffer and the file are no longer needed
@@ -65,13 +65,13 @@ class QueryResults {
     if (order_ != Order::Stream) {
       if (next_ < sorted_.size()) {
         event = std::move(sorted_[next_++].second);
-        if (next_ == sorted_.size()) sorted_ = {};
+        if (next_ == sorted_.size()) decltype(sorted_)().swap(sorted_);
       }
       return 0;
     }
     if (ahead_) {
       event = std::move(ahead_);
-      ahead_ = nullptr;
+      ahead_.reset();
       return 0;
     }
     return error_ = ReadInOrder(event);
@@ -99,9 +99,9 @@ class QueryResults {
       if (result != 0) return result;
       key = keys_.Next(scratch_);  // every event's, since one without a number takes it
       if (!filter_(scratch_)) continue;
-      reader_->ReadUserValues(scratch_.user);
-      event = std::make_shared<const posix::LoggedEvent>(std::move(scratch_));
-      scratch_ = {};
+      packer_.Start(scratch_.system);
+      reader_->ReadUserValues([this](std::string_view text) { packer_.AddUserValue(text); });
+      event = packer_.Finish();
       return 0;
     }
   }
@@ -111,17 +111,18 @@ class QueryResults {
   Order order_;
   posix::EventRecordKeys keys_;
   uint32_t error_ = 0;
-  posix::LoggedEvent scratch_;  // the event being read, its buffers reused
+  posix::LoggedEvent scratch_;  // the system values of the event being read, buffers reused
+  posix::PackedEventBuilder packer_;
   // Streaming: the key handed out last, and the event read ahead when the query opened.
   uint64_t lastKey_ = 0;
   HeldEvent ahead_;
   // Sorted: every selected event with its key, handed out from `next_` on.
-  std::vector<std::pair<uint64_t, HeldEvent>> sorted_;
+  std::vector<std::pair<uint64_t, posix::PackedEvent>> sorted_;
   size_t next_ = 0;
 };
 
 struct EventRecord {
-  HeldEvent event;
+  posix::PackedEvent event;
 };
 
 struct RenderContext {
@@ -208,7 +209,7 @@ bool PosixEventLogApi::EvtNext(EvtHandle resultSet, uint32_t eventsSize, EvtHand
   *returned = static_cast<uint32_t>(batch.size());
   if (batch.empty()) return Fail(WindowsError::NoMoreItems, false);
   for (size_t i = 0; i < batch.size(); ++i) {
-    events[i] = Add(std::make_unique<OpenObject>(OpenObject{EventRecord{std::move(batch[i])}}));
+    events[i] = Add(std::make_unique<OpenObject>(OpenObject{EventRecord{std::move(*batch[i])}}));
   }
   return true;
 }
@@ -238,17 +239,16 @@ bool PosixEventLogApi::EvtRender(EvtHandle context, EvtHandle fragment, uint32_t
       (buffer == nullptr && bufferSize != 0)) {
     return Fail(WindowsError::InvalidParameter, false);
   }
-  const posix::LoggedEvent& event = *record->event;
-  std::span<const posix::LoggedValue> values =
-      renderContext->flags == EvtRenderContextSystem
-          ? std::span<const posix::LoggedValue>(event.system)
-          : std::span<const posix::LoggedValue>(event.user);
-  size_t size = posix::RenderedSize(values);
+  const posix::PackedEvent::Part part = renderContext->flags == EvtRenderContextSystem
+                                            ? posix::PackedEvent::Part::System
+                                            : posix::PackedEvent::Part::User;
+  const posix::PackedEvent& event = record->event;
+  size_t size = event.RenderedSize(part);
   if (size > UINT32_MAX) return Fail(WindowsError::NotEnoughMemory, false);
   *bufferUsed = static_cast<uint32_t>(size);
-  *propertyCount = static_cast<uint32_t>(values.size());
+  *propertyCount = static_cast<uint32_t>(event.Count(part));
   if (size > bufferSize) return Fail(WindowsError::InsufficientBuffer, false);
-  if (size != 0) posix::RenderValues(values, buffer);
+  if (size != 0) event.Render(part, buffer);
   return true;
 }
 

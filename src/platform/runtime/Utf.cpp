@@ -4,15 +4,18 @@
 
 namespace zandrel {
 
-std::u16string Utf8ToUtf16(std::string_view bytes) {
-  std::u16string out;
-  out.reserve(bytes.size());
+namespace {
+
+// Decodes UTF-8, handing each UTF-16 code unit to `put`; the one decoder of every conversion
+// below, so that a length counted and a text written agree.
+template <typename Put>
+void DecodeUtf8(std::string_view bytes, Put put) {
   size_t i = 0;
   const size_t n = bytes.size();
   while (i < n) {
     const auto b0 = static_cast<uint8_t>(bytes[i]);
     if (b0 < 0x80) {
-      out.push_back(b0);
+      put(static_cast<char16_t>(b0));
       ++i;
       continue;
     }
@@ -25,7 +28,7 @@ std::u16string Utf8ToUtf16(std::string_view bytes) {
     } else if (b0 >= 0xF0 && b0 <= 0xF4) {
       extra = 3, cp = b0 & 0x07;
     } else {
-      out.push_back(0xFFFD);
+      put(u'\uFFFD');
       ++i;
       continue;
     }
@@ -48,19 +51,38 @@ std::u16string Utf8ToUtf16(std::string_view bytes) {
       cp = (cp << 6) | (b & 0x3F);
     }
     if (!ok) {
-      out.push_back(0xFFFD);
+      put(u'\uFFFD');
       i = j;
       continue;
     }
     if (cp >= 0x10000) {
       cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+      put(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      put(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
     } else {
-      out.push_back(static_cast<char16_t>(cp));
+      put(static_cast<char16_t>(cp));
     }
     i = j;
   }
+}
+
+}  // namespace
+
+std::u16string Utf8ToUtf16(std::string_view bytes) {
+  // No byte gives more than one code unit (a four-byte sequence gives two).
+  std::u16string out(bytes.size(), u'\0');
+  out.resize(static_cast<size_t>(Utf8ToUtf16(bytes, out.data()) - out.data()));
+  return out;
+}
+
+size_t Utf16Length(std::string_view bytes) {
+  size_t length = 0;
+  DecodeUtf8(bytes, [&length](char16_t) { ++length; });
+  return length;
+}
+
+char16_t* Utf8ToUtf16(std::string_view bytes, char16_t* out) {
+  DecodeUtf8(bytes, [&out](char16_t unit) { *out++ = unit; });
   return out;
 }
 
