@@ -35,13 +35,8 @@ class Scanner {
   bool InOrder() {
     for (;;) {
       // Character data, up to the next '<'.
-      const void* open = std::memchr(Data(), '<', Available());
-      if (open == nullptr) {
-        begin_ = end_;
-        if (!More()) return Ended();
-        continue;
-      }
-      begin_ = static_cast<const char*>(open) - buffer_.get();
+      if (SkipTo('<') == Step::End) return Ended();
+      --begin_;
       Fill(Lookahead);
       Step step;
       const int next = At(1);
@@ -56,7 +51,8 @@ class Scanner {
           step = Available() < Lookahead && ended_ ? Step::End : Step::Unsure;
         }
       } else if (next == '/') {
-        step = SkipPast(2, ">");
+        begin_ += 2;
+        step = SkipTo('>');
       } else {
         step = StartTag();
       }
@@ -142,8 +138,9 @@ class Scanner {
     }
     const std::string_view tail(Data() + i - std::min(nameLength, PrefixedRecordTag.size()),
                                 std::min(nameLength, PrefixedRecordTag.size()));
-    if (tail.ends_with(PrefixedRecordTag) ||
-        (nameLength == RecordTag.size() && tail == RecordTag)) {
+    if (nameLength >= RecordTag.size() && tail.back() == 'D' &&
+        (tail.ends_with(PrefixedRecordTag) ||
+         (nameLength == RecordTag.size() && tail == RecordTag))) {
       if (nameLength != RecordTag.size() || Data()[i] != '>') return Step::Unsure;
       begin_ += i + 1;
       return RecordNumber();
@@ -165,16 +162,23 @@ class Scanner {
       }
       ++begin_;
       if (*at == '>') return Step::Next;
-      const char quote = *at;
-      for (;;) {
-        const void* closing = std::memchr(Data(), quote, Available());
-        if (closing != nullptr) {
-          begin_ = static_cast<const char*>(closing) - buffer_.get() + 1;
-          break;
-        }
-        begin_ = end_;
-        if (!More()) return Step::End;
+      if (SkipTo(*at) == Step::End) return Step::End;
+    }
+  }
+
+  // Through the next occurrence of the character. What lies between markup is mostly short, so
+  // a plain loop finds it sooner than a call would.
+  Step SkipTo(char c) {
+    for (;;) {
+      const char* at = Data();
+      const char* const end = at + Available();
+      while (at < end && *at != c) ++at;
+      begin_ = at - buffer_.get();
+      if (at < end) {
+        ++begin_;
+        return Step::Next;
       }
+      if (!More()) return Step::End;
     }
   }
 
