@@ -13,8 +13,8 @@
 
 namespace zandrel::posix {
 
-// A channel's file, "<channel>.xml" in the event-log directory, read one event at a time, oldest
-// first: <Event> elements one after another (a raw export), or all the children of one root
+// A channel's file, "<channel>.xml" in the event-log directory, read one event at a time in file
+// order: <Event> elements one after another (a raw export), or all the children of one root
 // element (a saved log). Only the event at hand is held, so memory does not grow with the file.
 class EventLogReader {
  public:
