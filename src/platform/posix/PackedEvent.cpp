@@ -47,20 +47,20 @@ PackedEvent::Header PackedEvent::ReadHeader() const {
   return header;
 }
 
-size_t PackedEvent::RenderedSize(Part part) const {
-  return ReadHeader().rendered[static_cast<size_t>(part)];
+size_t PackedEvent::RenderedSize(Context context) const {
+  return ReadHeader().rendered[static_cast<size_t>(context)];
 }
 
-size_t PackedEvent::Count(Part part) const {
-  return ReadHeader().count[static_cast<size_t>(part)];
+size_t PackedEvent::Count(Context context) const {
+  return ReadHeader().count[static_cast<size_t>(context)];
 }
 
-void PackedEvent::Render(Part part, void* buffer) const {
+void PackedEvent::Render(Context context, void* buffer) const {
   const Header header = ReadHeader();
-  const size_t count = header.count[static_cast<size_t>(part)];
+  const size_t count = header.count[static_cast<size_t>(context)];
   if (count == 0) return;
   RenderedValueWriter out(buffer, count);
-  const uint8_t* at = bytes_.get() + header.start[static_cast<size_t>(part)];
+  const uint8_t* at = bytes_.get() + header.start[static_cast<size_t>(context)];
   for (size_t i = 0; i < count; ++i) {
     const uint32_t type = *at++;
     switch (type) {
@@ -93,11 +93,11 @@ void PackedEvent::Render(Part part, void* buffer) const {
 void PackedEventBuilder::Start(std::span<const LoggedValue> system) {
   header_ = {};
   bytes_.assign(sizeof(PackedEvent::Header), '\0');
-  part_ = static_cast<size_t>(PackedEvent::Part::System);
-  header_.start[part_] = bytes_.size();
+  context_ = static_cast<size_t>(PackedEvent::Context::System);
+  header_.start[context_] = bytes_.size();
   for (const LoggedValue& value : system) Add(value);
-  part_ = static_cast<size_t>(PackedEvent::Part::User);
-  header_.start[part_] = bytes_.size();
+  context_ = static_cast<size_t>(PackedEvent::Context::User);
+  header_.start[context_] = bytes_.size();
 }
 
 void PackedEventBuilder::AddUserValue(std::string_view text) {
@@ -170,8 +170,8 @@ void PackedEventBuilder::AddSize(size_t size) {
 }
 
 void PackedEventBuilder::Count(size_t renderedBytes) {
-  ++header_.count[part_];
-  header_.rendered[part_] += sizeof(EvtVariant) + renderedBytes;
+  ++header_.count[context_];
+  header_.rendered[context_] += sizeof(EvtVariant) + renderedBytes;
 }
 
 }  // namespace zandrel::posix

@@ -17,14 +17,17 @@ namespace zandrel::posix {
 // strings straight into the caller's buffer.
 class PackedEvent {
  public:
-  // The system values (EvtRenderContextSystem) or the user values (EvtRenderContextUser).
-  enum class Part { System, User };
+  // The values of a render context: the system values (EvtRenderContextSystem) or the user
+  // values (EvtRenderContextUser).
+  enum class Context { System, User };
 
-  // Bytes that rendering the part takes (EventValueRenderer's layout), and its values' count.
-  size_t RenderedSize(Part part) const;
-  size_t Count(Part part) const;
-  // Renders the part into `buffer`, which holds RenderedSize(part) bytes, suitably aligned.
-  void Render(Part part, void* buffer) const;
+  // Bytes that rendering the context's values takes (EventValueRenderer's layout), and their
+  // count.
+  size_t RenderedSize(Context context) const;
+  size_t Count(Context context) const;
+  // Renders the context's values into `buffer`, which holds RenderedSize(context) bytes,
+  // suitably aligned.
+  void Render(Context context, void* buffer) const;
 
   // Bytes the event holds.
   size_t Size() const { return size_; }
@@ -32,7 +35,7 @@ class PackedEvent {
  private:
   friend class PackedEventBuilder;
 
-  // At the start of the bytes: for each part, the rendered size, the count of values and where
+  // At the start of the bytes: for each context, the rendered size, the count of values and where
   // its values start. Then each value: its type in a byte, then for a number its value in the
   // width of its type, for a SID or a GUID its size and bytes, for a string its UTF-16 length,
   // its UTF-8 size and bytes; sizes and lengths in 7-bit groups, low first.
@@ -63,12 +66,12 @@ class PackedEventBuilder {
   void AddBytes(uint32_t type, const uint8_t* bytes, size_t size);
   void AddNumber(uint32_t type, uint64_t number);
   void AddSize(size_t size);
-  // Counts a value of the part being packed, with the rendered bytes it takes.
+  // Counts a value of the context being packed, with the rendered bytes it takes.
   void Count(size_t renderedBytes);
 
   std::string bytes_;
   PackedEvent::Header header_{};
-  size_t part_ = 0;
+  size_t context_ = 0;
 };
 
 }  // namespace zandrel::posix

@@ -239,16 +239,16 @@ bool PosixEventLogApi::EvtRender(EvtHandle context, EvtHandle fragment, uint32_t
       (buffer == nullptr && bufferSize != 0)) {
     return Fail(WindowsError::InvalidParameter, false);
   }
-  const posix::PackedEvent::Part part = renderContext->flags == EvtRenderContextSystem
-                                            ? posix::PackedEvent::Part::System
-                                            : posix::PackedEvent::Part::User;
+  const posix::PackedEvent::Context values = renderContext->flags == EvtRenderContextSystem
+                                                 ? posix::PackedEvent::Context::System
+                                                 : posix::PackedEvent::Context::User;
   const posix::PackedEvent& event = record->event;
-  size_t size = event.RenderedSize(part);
+  size_t size = event.RenderedSize(values);
   if (size > UINT32_MAX) return Fail(WindowsError::NotEnoughMemory, false);
   *bufferUsed = static_cast<uint32_t>(size);
-  *propertyCount = static_cast<uint32_t>(event.Count(part));
+  *propertyCount = static_cast<uint32_t>(event.Count(values));
   if (size > bufferSize) return Fail(WindowsError::InsufficientBuffer, false);
-  if (size != 0) event.Render(part, buffer);
+  if (size != 0) event.Render(values, buffer);
   return true;
 }
 

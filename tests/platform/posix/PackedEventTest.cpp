@@ -11,7 +11,7 @@ namespace zandrel::posix {
 namespace {
 
 using ::testing::ElementsAre;
-using Part = PackedEvent::Part;
+using Context = PackedEvent::Context;
 
 LoggedValue Number(uint32_t type, uint64_t number) {
   LoggedValue value;
@@ -40,9 +40,10 @@ const std::vector<uint8_t> LocalSystem = {1, 1, 0, 0, 0, 0, 0, 5, 18, 0, 0, 0};
 
 // A render into a buffer of the size the event reports, filled with 0xEE first.
 struct Rendered {
-  explicit Rendered(const PackedEvent& event, Part part)
-      : storage((event.RenderedSize(part) + 7) / 8, 0xEEEEEEEEEEEEEEEEu), count(event.Count(part)) {
-    event.Render(part, storage.data());
+  explicit Rendered(const PackedEvent& event, Context context)
+      : storage((event.RenderedSize(context) + 7) / 8, 0xEEEEEEEEEEEEEEEEu),
+        count(event.Count(context)) {
+    event.Render(context, storage.data());
   }
   const EvtVariant& operator[](size_t i) const {
     return reinterpret_cast<const EvtVariant*>(storage.data())[i];
@@ -71,9 +72,9 @@ TEST(PackedEventTest, RendersEveryKindOfValueInTheLayoutOfEvtRender) {
 
   // The variants, then each value's data at a multiple of 8 bytes: "Ab" and its terminator in 8,
   // the GUID in 16, the SID's 12 bytes in 16.
-  ASSERT_EQ(event.Count(Part::System), 10u);
-  ASSERT_EQ(event.RenderedSize(Part::System), 10 * sizeof(EvtVariant) + 8 + 16 + 16);
-  const Rendered system(event, Part::System);
+  ASSERT_EQ(event.Count(Context::System), 10u);
+  ASSERT_EQ(event.RenderedSize(Context::System), 10 * sizeof(EvtVariant) + 8 + 16 + 16);
+  const Rendered system(event, Context::System);
   std::vector<uint32_t> types;
   for (size_t i = 0; i < system.count; ++i) types.push_back(system[i].type);
   EXPECT_THAT(types, ElementsAre(EvtVarTypeString, EvtVarTypeGuid, EvtVarTypeUInt16, EvtVarTypeNull,
@@ -96,9 +97,9 @@ TEST(PackedEventTest, RendersEveryKindOfValueInTheLayoutOfEvtRender) {
 
   // A SID of 28 bytes in 32; "é", the surrogate pair of U+1F600 and U+FFFD for the stray byte
   // with their terminator in 16; the empty string's terminator in 8; the large one in 400,008.
-  ASSERT_EQ(event.Count(Part::User), 4u);
-  ASSERT_EQ(event.RenderedSize(Part::User), 4 * sizeof(EvtVariant) + 32 + 16 + 8 + 400008);
-  const Rendered user(event, Part::User);
+  ASSERT_EQ(event.Count(Context::User), 4u);
+  ASSERT_EQ(event.RenderedSize(Context::User), 4 * sizeof(EvtVariant) + 32 + 16 + 8 + 400008);
+  const Rendered user(event, Context::User);
   EXPECT_EQ(user[0].type, EvtVarTypeSid);
   EXPECT_EQ(user[0].sidVal, user.At(64));
   EXPECT_EQ(user[0].sidVal[1], 5);  // sub-authorities
@@ -127,15 +128,15 @@ TEST(PackedEventTest, HoldsAnEventAtAboutTheSizeOfItsText) {
   EXPECT_GE(big.Size(), large.size());
   EXPECT_LE(big.Size(), large.size() + 256);
   // Rendered, the large value takes twice its text.
-  EXPECT_GE(big.RenderedSize(Part::User), 2 * large.size());
+  EXPECT_GE(big.RenderedSize(Context::User), 2 * large.size());
 
   // The builder starts afresh, and what it packed before stays as it was.
   builder.Start(system);
   builder.AddUserValue("2");
   const PackedEvent small = builder.Finish();
   EXPECT_LE(small.Size(), 256u);
-  const Rendered first(big, Part::User);
-  const Rendered second(small, Part::User);
+  const Rendered first(big, Context::User);
+  const Rendered second(small, Context::User);
   ASSERT_EQ(first.count, 3u);
   ASSERT_EQ(second.count, 1u);
   EXPECT_EQ(std::u16string(first[0].stringVal), u"1");
