@@ -67,6 +67,8 @@ class Scanner {
   // Enough text at a '<' to tell which markup it starts: "<![CDATA[".
   static constexpr size_t Lookahead = 9;
   static constexpr size_t Capacity = 1 << 16;
+  // How far SkipTo looks with a plain loop.
+  static constexpr size_t NearBytes = 32;
 
   const char* Data() const { return buffer_.get() + begin_; }
   size_t Available() const { return end_ - begin_; }
@@ -167,12 +169,17 @@ class Scanner {
   }
 
   // Through the next occurrence of the character. What lies between markup is mostly short, so
-  // a plain loop finds it sooner than a call would.
+  // a plain loop finds it sooner than a call would; memchr takes over for a long stretch.
   Step SkipTo(char c) {
     for (;;) {
       const char* at = Data();
       const char* const end = at + Available();
-      while (at < end && *at != c) ++at;
+      const char* const near = at + std::min<size_t>(Available(), NearBytes);
+      while (at < near && *at != c) ++at;
+      if (at == near && at < end) {
+        const void* found = std::memchr(at, c, static_cast<size_t>(end - at));
+        at = found != nullptr ? static_cast<const char*>(found) : end;
+      }
       begin_ = at - buffer_.get();
       if (at < end) {
         ++begin_;
