@@ -3,11 +3,12 @@
 // 50 users lie among other providers' events, with the accounts.tsv that names the users and a
 // file `rows` with the number of Winlogon events (the rows every output form must give).
 //
-//   generate EVENTS WINLOGON_PERCENT SEED YYYY-MM-DD DIR
+//   generate EVENTS WINLOGON_PERCENT SEED YYYY-MM-DD DIR [--reversed]
 //
 // The events fall in the 29 days before the given day (UTC), so a window of 31 days counted
 // from that day or the next holds them all in any time zone. The same arguments give the same
-// bytes.
+// bytes. With --reversed the same events are written newest first, as Get-WinEvent and
+// `wevtutil qe /rd:true` list them.
 
 #include <algorithm>
 #include <cctype>
@@ -141,6 +142,8 @@ class Writer {
     for (int i = width - 1; i >= 0; --i) buffer_ += hex[(number >> (4 * i)) & 15];
   }
   // Flushes whole events only, so the buffer never reallocates.
+  // Bytes of the file so far, written or buffered.
+  uint64_t Offset() const { return written_ + buffer_.size(); }
   void EndEvent() {
     if (buffer_.size() >= Chunk) Flush();
   }
@@ -434,10 +437,34 @@ void WriteText(const std::string& path, const std::string& text) {
 
 }  // namespace
 
+// Writes the events of the file, which start at the offsets given (in order), in reverse order;
+// anything after the last one stays at the end.
+void WriteReversed(const std::string& from, const std::vector<uint64_t>& starts, uint64_t end,
+                   const std::string& to) {
+  std::FILE* in = std::fopen(from.c_str(), "rb");
+  if (!in) throw std::runtime_error("cannot read " + from);
+  Writer out(to);
+  std::string event;
+  for (size_t i = starts.size(); i-- > 0;) {
+    event.resize(static_cast<size_t>((i + 1 < starts.size() ? starts[i + 1] : end) - starts[i]));
+    if (fseeko(in, static_cast<off_t>(starts[i]), SEEK_SET) != 0 ||
+        std::fread(event.data(), 1, event.size(), in) != event.size()) {
+      std::fclose(in);
+      throw std::runtime_error("cannot read " + from);
+    }
+    out << event;
+    out.EndEvent();
+  }
+  std::fclose(in);
+  out.Close();
+}
+
 int main(int argc, char** argv) {
   try {
-    if (argc != 6) {
-      std::fputs("usage: generate EVENTS WINLOGON_PERCENT SEED YYYY-MM-DD DIR\n", stderr);
+    const bool reversed = argc == 7 && std::strcmp(argv[6], "--reversed") == 0;
+    if (argc != 6 && !reversed) {
+      std::fputs("usage: generate EVENTS WINLOGON_PERCENT SEED YYYY-MM-DD DIR [--reversed]\n",
+                 stderr);
       return 2;
     }
     const uint64_t events = Number(argv[1], "event count");
@@ -462,7 +489,9 @@ int main(int argc, char** argv) {
     LogWriter log(out, random, end - WindowDays * TicksPerDay, end, events);
     uint64_t rows = 0;
     uint32_t nextSession = 1;
+    std::vector<uint64_t> starts;  // of each event, for a reversed copy
     for (uint64_t i = 0; i < events; ++i) {
+      if (reversed) starts.push_back(out.Offset());
       if (random.Below(10'000) < percent * 100) {
         Winlogon(log, users, nextSession);
         ++rows;
@@ -472,14 +501,21 @@ int main(int argc, char** argv) {
       out.EndEvent();
     }
     const uint64_t bytes = out.Close();
+    if (reversed) {
+      WriteReversed(dir + "/System.xml.part", starts, bytes, dir + "/System.xml.reversed");
+      if (std::rename((dir + "/System.xml.reversed").c_str(), (dir + "/System.xml.part").c_str()) !=
+          0) {
+        throw std::runtime_error("cannot rename the reversed log into place");
+      }
+    }
     WriteText(dir + "/rows", std::to_string(rows) + "\n");
     // The log appears whole or not at all, so an interrupted run is never taken for a cached one.
     if (std::rename((dir + "/System.xml.part").c_str(), (dir + "/System.xml").c_str()) != 0) {
       throw std::runtime_error("cannot rename the log into place");
     }
-    std::printf("%s/System.xml: %llu events, %llu of them Winlogon, %llu bytes\n", dir.c_str(),
-                static_cast<unsigned long long>(events), static_cast<unsigned long long>(rows),
-                static_cast<unsigned long long>(bytes));
+    std::printf("%s/System.xml: %llu events%s, %llu of them Winlogon, %llu bytes\n", dir.c_str(),
+                static_cast<unsigned long long>(events), reversed ? " newest first" : "",
+                static_cast<unsigned long long>(rows), static_cast<unsigned long long>(bytes));
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "generate: %s\n", e.what());

@@ -12,10 +12,13 @@ bench_seed=${ZANDREL_BENCH_SEED:-1}
 bench_day=$(date -u +%F)
 bench_cache=${ZANDREL_BENCH_DIR:-/tmp/zandrel-bench}/$bench_day-seed$bench_seed
 
-# Name, events, percent of them Winlogon logons and logoffs.
-bench_logs=(10k 100k 1M 1M-1pct)
-declare -A bench_events=([10k]=10000 [100k]=100000 [1M]=1000000 [1M-1pct]=1000000)
-declare -A bench_percent=([10k]=30 [100k]=30 [1M]=30 [1M-1pct]=1)
+# Name, events, percent of them Winlogon logons and logoffs, and the logs written newest first
+# (the same events as the log of the same seed and size, in reverse).
+bench_logs=(10k 100k 1M 1M-1pct 1M-reversed)
+declare -A bench_events=([10k]=10000 [100k]=100000 [1M]=1000000 [1M-1pct]=1000000
+                         [1M-reversed]=1000000)
+declare -A bench_percent=([10k]=30 [100k]=30 [1M]=30 [1M-1pct]=1 [1M-reversed]=30)
+declare -A bench_reversed=([1M-reversed]=--reversed)
 
 # Builds the generator and the anchor when their sources are newer.
 bench_tools() {
@@ -38,8 +41,9 @@ bench_log() {
   fi
   if [ ! -f "$dir/System.xml" ]; then
     mkdir -p "$dir"
+    # shellcheck disable=SC2086
     "$bench_build/tools/generate" "${bench_events[$name]}" "${bench_percent[$name]}" \
-      "$bench_seed" "$bench_day" "$dir" >&2
+      "$bench_seed" "$bench_day" "$dir" ${bench_reversed[$name]:-} >&2
   fi
   echo "$dir"
 }

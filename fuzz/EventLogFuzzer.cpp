@@ -1,8 +1,9 @@
 // Any query text over any System.xml through the event-log calls, as the logon reader uses them:
 // EvtQuery, EvtNext until it ends, EvtRender of every event in both contexts, EvtClose. The query
-// is refused exactly when its parse is; every event renders in the documented layout; reading
-// backwards gives the same events in reverse; a query selects exactly the events of the whole
-// log that its filter accepts, in log order; and every string value is text that XML allows.
+// is refused exactly when its parse is; every event renders in the documented layout; the events
+// come in record order, every event of the log once; reading backwards gives the same events in
+// reverse; a query selects exactly the events of the whole log that its filter accepts, in the
+// same order; and every string value is text that XML allows.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "FuzzInput.h"
 #include "logon_source/EventLogApi.h"
 #include "platform/os/WindowsError.h"
+#include "platform/posix/EventLogReader.h"
 #include "platform/posix/EventQueryText.h"
 #include "platform/posix/LoggedEvent.h"
 #include "platform/posix/PosixEventLogApi.h"
@@ -256,6 +258,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(fuzz::Same(forward.events[i], backward.events[backward.events.size() - 1 - i]),
             "backwards gives the same events in reverse");
   }
+  // Record numbers never go down: an event without one takes its predecessor's in the file, so
+  // only the events that have one tell the order, and a log read as it stands (one the query
+  // took to be in order already) gives them in file order.
+  uint64_t lastRecord = 0;
+  for (const auto& event : all.events) {
+    const posix::LoggedValue& record = event.system[posix::SystemEventRecordId];
+    if (record.type == EvtVarTypeNull) continue;
+    Require(record.number >= lastRecord, "the events come in ascending record number");
+    lastRecord = record.number;
+  }
+  std::unique_ptr<posix::EventLogReader> reader;
+  Require(posix::EventLogReader::Open(u"System", reader) == 0, "the log opens for the reader");
+  size_t inFile = 0;
+  posix::LoggedEvent event;
+  uint32_t result = 0;
+  while ((result = reader->Next(event)) == 0) ++inFile;
+  Require(result == WindowsError::NoMoreItems && inFile == all.events.size(),
+          "the query gives every event of the log once");
+
   std::vector<const posix::LoggedEvent*> selected;
   for (const auto& event : all.events) {
     if ((*filter)(event)) selected.push_back(&event);
@@ -263,7 +284,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(selected.size() == forward.events.size(), "the query selects what its filter accepts");
   for (size_t i = 0; i < selected.size(); ++i) {
     Require(fuzz::Same(*selected[i], forward.events[i]),
-            "the query selects what its filter accepts, in log order");
+            "the query selects what its filter accepts, in the same order");
   }
   return 0;
 }

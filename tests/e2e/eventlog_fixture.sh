@@ -1,8 +1,11 @@
 # Writes small System logs for the end-to-end runs; sourced by them.
 
 # event PROVIDER ID SYSTEMTIME USER: one event in the Windows event XML form, with the user as
-# the second event-data value, as Winlogon writes it.
+# the second event-data value, as Winlogon writes it; numbered after the event written before it,
+# as Windows numbers its records.
+event_record=48210
 event() {
+  event_record=$((event_record + 1))
   cat <<XML
 <Event xmlns="http://schemas.microsoft.com/win/2004/08/events/event">
   <System>
@@ -14,7 +17,7 @@ event() {
     <Opcode>0</Opcode>
     <Keywords>0xa000000000000000</Keywords>
     <TimeCreated SystemTime="$3" />
-    <EventRecordID>$RANDOM</EventRecordID>
+    <EventRecordID>$event_record</EventRecordID>
     <Correlation />
     <Execution ProcessID="812" ThreadID="9012" />
     <Channel>System</Channel>
@@ -47,6 +50,36 @@ sample_log() {
   winlogon 7002 2025-03-15T01:00:00Z S-1-5-18
   winlogon 7001 2025-03-17T09:00:00Z S-1-5-21-9-9-9-1004
   echo "</Events>"
+}
+
+# reorder ORDER...: the saved log on standard input (one root, each event's start and end tags on
+# lines of their own, as the functions here write them) with its events in the order given, by
+# their numbers in the file from 1.
+reorder() {
+  awk -v order="$*" '
+    /^<Event / { inside = 1; events++ }
+    inside { event[events] = event[events] $0 "\n" }
+    /^<\/Event>$/ { inside = 0; next }
+    !inside { if (events == 0) head = head $0 "\n"; else tail = tail $0 "\n" }
+    END {
+      printf "%s", head
+      count = split(order, at, " ")
+      for (i = 1; i <= count; i++) printf "%s", event[at[i]]
+      printf "%s", tail
+    }'
+}
+
+# powershell_export ORDER...: the saved log on standard input as Windows PowerShell 5.1 writes
+# the events that Get-WinEvent lists (`Get-WinEvent -LogName System | ForEach-Object {
+# $_.ToXml() } > System.xml`): each event on a line of its own, attributes in single quotes, no
+# root, in the order given (Get-WinEvent lists them newest first), in UTF-16 LE with a
+# byte-order mark and CR LF line ends.
+powershell_export() {
+  printf '\xFF\xFE'
+  reorder "$@" | grep -v -e '^<Events>$' -e '^</Events>$' |
+    awk '{ sub(/^ +/, ""); gsub(/"/, "\047"); sub(/ \/>$/, "/>"); printf "%s", $0 }
+         /^<\/Event>$/ { printf "\r\n" }' |
+    iconv -f UTF-8 -t UTF-16LE
 }
 
 # window_log ZONE USER: a logon at midnight UTC of the local date three days back in the zone,

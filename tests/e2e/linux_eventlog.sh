@@ -49,6 +49,30 @@ printf '%s\r\n' $'03/14(Fri) 17:02\tLogon \tDESK-01\\user01' "" \
   "Press Enter to exit." >"$work/expected"
 check_same "table answered with Enter" "$work/expected" "$work/out"
 
+# The query gives the events in record order, whatever order the file holds them in: the sample's
+# events newest first, shuffled, and as Windows PowerShell 5.1 exports them (UTF-16, CR LF, newest
+# first) give the sample's bytes in every form.
+sample_log "$user" >"$work/sample"
+# runs NAME: the three forms of the runs above into NAME.csv, NAME.json and NAME.table.
+runs() {
+  TZ=Asia/Tokyo "$zandrel" "$days" --csv >"$work/$1.csv"
+  TZ=America/New_York "$zandrel" "$days" --json >"$work/$1.json"
+  printf '\n' | TZ=Asia/Tokyo "$zandrel" "$days" >"$work/$1.table"
+}
+cp "$work/sample" "$log/System.xml"
+runs sample
+reorder 6 5 4 3 2 1 <"$work/sample" >"$work/newest-first"
+reorder 4 1 6 3 5 2 <"$work/sample" >"$work/shuffled"
+powershell_export 6 5 4 3 2 1 <"$work/sample" >"$work/powershell"
+for order in newest-first shuffled powershell; do
+  cp "$work/$order" "$log/System.xml"
+  runs "$order"
+  for form in csv json table; do
+    check_same "$order: $form" "$work/sample.$form" "$work/$order.$form"
+  done
+done
+cp "$work/sample" "$log/System.xml"
+
 # A reader that stops after the header must not end the program with a signal.
 TZ=Asia/Tokyo "$zandrel" "$days" --csv | head -n 1 >"$work/out"
 status=("${PIPESTATUS[@]}")

@@ -124,6 +124,24 @@ done
 check_equal "sample log: the two render contexts kept to the end" \
   "open at exit: 0 queries, 0 events, 2 contexts" "$(tail -n 1 "$calls")"
 
+# The events come in record order, whatever order the file holds them in: the sample newest
+# first and shuffled give the sample's bytes in every form.
+sample_log "$user" >"$work/sample"
+reorder 6 5 4 3 2 1 <"$work/sample" >"$work/newest-first"
+reorder 4 1 6 3 5 2 <"$work/sample" >"$work/shuffled"
+for form in --csv --json ""; do
+  cp "$work/sample" "$log/System.xml"
+  # shellcheck disable=SC2086
+  TZ=Asia/Tokyo run_windows "sample log ${form:-table}" "$days" $form
+  mv "$work/out" "$work/sample_out"
+  for order in newest-first shuffled; do
+    cp "$work/$order" "$log/System.xml"
+    # shellcheck disable=SC2086
+    TZ=Asia/Tokyo compare "$order ${form:-table}" "$days" $form
+    check_same "$order ${form:-table}: the sample's output" "$work/sample_out" "$work/out"
+  done
+done
+
 # The query starts at midnight UTC of the local date that many days back.
 for zone in Asia/Tokyo America/New_York; do
   window_log "$zone" "$user" >"$log/System.xml"

@@ -65,13 +65,18 @@ bool IsNameChar(int c) {
 
 uint32_t EventLogReader::Open(std::u16string_view channel,
                               std::unique_ptr<EventLogReader>& reader) {
-  if (!IsFileName(channel)) return WindowsError::EvtChannelNotFound;
   FileDescriptor file;
+  if (uint32_t error = OpenFile(channel, file)) return error;
+  reader = std::make_unique<EventLogReader>(std::move(file));
+  return 0;
+}
+
+uint32_t EventLogReader::OpenFile(std::u16string_view channel, FileDescriptor& file) {
+  if (!IsFileName(channel)) return WindowsError::EvtChannelNotFound;
   if (int error = OpenEventLogDirectoryFile(Utf16ToUtf8(channel) + ".xml", file)) {
     return error == ENOENT || error == ENOTDIR ? WindowsError::EvtChannelNotFound
                                                : WindowsError::AccessDenied;
   }
-  reader.reset(new EventLogReader(std::move(file)));
   return 0;
 }
 
@@ -472,6 +477,10 @@ uint32_t EventLogReader::ReadNext(LoggedEvent& event) {
 
 void EventLogReader::ReadUserValues(std::vector<LoggedValue>& values) const {
   posix::ReadUserValues(event_, eventScope_, values);
+}
+
+void EventLogReader::ReadUserValues(const UserValueTexts& take) const {
+  posix::ReadUserValues(event_, eventScope_, take);
 }
 
 }  // namespace zandrel::posix

@@ -13,8 +13,8 @@
 
 namespace zandrel::posix {
 
-// A channel's file, "<channel>.xml" in the event-log directory, read one event at a time, oldest
-// first: <Event> elements one after another (a raw export), or all the children of one root
+// A channel's file, "<channel>.xml" in the event-log directory, read one event at a time in file
+// order: <Event> elements one after another (a raw export), or all the children of one root
 // element (a saved log). Only the event at hand is held, so memory does not grow with the file.
 class EventLogReader {
  public:
@@ -22,6 +22,10 @@ class EventLogReader {
   // no directory or no such file (or the name cannot be a channel's), AccessDenied when the file
   // cannot be opened.
   static uint32_t Open(std::u16string_view channel, std::unique_ptr<EventLogReader>& reader);
+  // The same in two steps: the channel's file (its errors as above), then the reader over it,
+  // which must start at the file's beginning.
+  static uint32_t OpenFile(std::u16string_view channel, FileDescriptor& file);
+  explicit EventLogReader(FileDescriptor file);
 
   // Reads on to the next event and its system values. Gives 0 with the event, NoMoreItems at
   // the end of the log, or the Windows error of a log that cannot be read on: AccessDenied for
@@ -29,8 +33,9 @@ class EventLogReader {
   // values, never exceptions, so none can pass the event-log calls unseen; only std::bad_alloc
   // is thrown, when memory runs out, and the main flow reports it.
   [[nodiscard]] uint32_t Next(LoggedEvent& event);
-  // The user values of the event that Next gave last.
+  // The user values of the event that Next gave last, typed or as their texts.
   void ReadUserValues(std::vector<LoggedValue>& values) const;
+  void ReadUserValues(const UserValueTexts& take) const;
 
   // The read buffer's first size, and its size now: it grows only for an element (an event, or
   // the root's start tag) too large for it, never for what lies between events.
@@ -39,8 +44,6 @@ class EventLogReader {
 
  private:
   enum class Level { Start, Prolog, Events, Root, Epilog };
-
-  explicit EventLogReader(FileDescriptor file);
 
   // The unread text; More() reads on, moving it, so pointers into it last until then.
   const char* Data() const { return buffer_.get() + begin_; }

@@ -8,69 +8,71 @@ namespace zandrel::posix {
 
 namespace {
 
-// Each piece of pointed-to data starts at a multiple of 8 bytes.
 size_t Aligned(size_t size) {
   return (size + 7) & ~size_t{7};
 }
 
-size_t DataSize(const LoggedValue& value) {
-  switch (value.type) {
+}  // namespace
+
+size_t RenderedDataSize(uint32_t type, size_t length) {
+  switch (type) {
     case EvtVarTypeString:
-      return Aligned((value.text.size() + 1) * sizeof(char16_t));
+      return Aligned((length + 1) * sizeof(char16_t));
     case EvtVarTypeSid:
     case EvtVarTypeGuid:
-      return Aligned(value.bytes.size());
+      return Aligned(length);
     default:
       return 0;
   }
 }
 
-}  // namespace
+RenderedValueWriter::RenderedValueWriter(void* buffer, size_t count)
+    : variants_(static_cast<uint8_t*>(buffer)),
+      data_(static_cast<uint8_t*>(buffer) + count * sizeof(EvtVariant)) {}
 
-size_t RenderedSize(std::span<const LoggedValue> values) {
-  size_t size = values.size() * sizeof(EvtVariant);
-  for (const LoggedValue& value : values) size += DataSize(value);
-  return size;
+void RenderedValueWriter::Number(uint32_t type, uint64_t number) {
+  EvtVariant variant{};
+  variant.type = type;
+  switch (type) {
+    case EvtVarTypeNull:
+      break;
+    case EvtVarTypeByte:
+      variant.byteVal = static_cast<uint8_t>(number);
+      break;
+    case EvtVarTypeUInt16:
+      variant.uint16Val = static_cast<uint16_t>(number);
+      break;
+    case EvtVarTypeUInt32:
+      variant.uint32Val = static_cast<uint32_t>(number);
+      break;
+    default:
+      variant.uint64Val = number;
+      break;
+  }
+  std::memcpy(variants_, &variant, sizeof variant);
+  variants_ += sizeof variant;
 }
 
-void RenderValues(std::span<const LoggedValue> values, void* buffer) {
-  auto* variants = static_cast<EvtVariant*>(buffer);
-  auto* data = static_cast<uint8_t*>(buffer) + values.size() * sizeof(EvtVariant);
-  for (size_t i = 0; i < values.size(); ++i) {
-    const LoggedValue& value = values[i];
-    EvtVariant variant{};
-    variant.type = value.type;
-    switch (value.type) {
-      case EvtVarTypeNull:
-        break;
-      case EvtVarTypeString: {
-        size_t bytes = value.text.size() * sizeof(char16_t);
-        std::memcpy(data, value.text.data(), bytes);
-        std::memset(data + bytes, 0, sizeof(char16_t));
-        variant.stringVal = reinterpret_cast<const char16_t*>(data);
-        break;
-      }
-      case EvtVarTypeSid:
-      case EvtVarTypeGuid:
-        std::memcpy(data, value.bytes.data(), value.bytes.size());
-        variant.pointerVal = data;
-        break;
-      case EvtVarTypeByte:
-        variant.byteVal = static_cast<uint8_t>(value.number);
-        break;
-      case EvtVarTypeUInt16:
-        variant.uint16Val = static_cast<uint16_t>(value.number);
-        break;
-      case EvtVarTypeUInt32:
-        variant.uint32Val = static_cast<uint32_t>(value.number);
-        break;
-      default:
-        variant.uint64Val = value.number;
-        break;
-    }
-    data += DataSize(value);
-    std::memcpy(&variants[i], &variant, sizeof variant);
-  }
+char16_t* RenderedValueWriter::String(size_t length) {
+  auto* text = reinterpret_cast<char16_t*>(data_);
+  std::memset(data_ + length * sizeof(char16_t), 0, sizeof(char16_t));
+  EvtVariant variant{};
+  variant.type = EvtVarTypeString;
+  variant.stringVal = text;
+  std::memcpy(variants_, &variant, sizeof variant);
+  variants_ += sizeof variant;
+  data_ += RenderedDataSize(EvtVarTypeString, length);
+  return text;
+}
+
+void RenderedValueWriter::Bytes(uint32_t type, const uint8_t* bytes, size_t size) {
+  if (size != 0) std::memcpy(data_, bytes, size);
+  EvtVariant variant{};
+  variant.type = type;
+  variant.pointerVal = data_;
+  std::memcpy(variants_, &variant, sizeof variant);
+  variants_ += sizeof variant;
+  data_ += RenderedDataSize(type, size);
 }
 
 }  // namespace zandrel::posix

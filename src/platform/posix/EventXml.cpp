@@ -120,7 +120,7 @@ bool ReadValue(std::string_view text, uint32_t type, LoggedValue& value) {
     case EvtVarTypeGuid:
       return ParseGuid(Trimmed(text), value.bytes);
     case EvtVarTypeSid: {
-      auto sid = ParseSidText(Utf8ToUtf16(Trimmed(text)));
+      auto sid = ParseSidText(Trimmed(text));
       if (sid) value.bytes = std::move(*sid);
       return sid.has_value();
     }
@@ -181,7 +181,7 @@ size_t SystemElementIndex(std::string_view element) {
 // A user value: a text in SID form is a SID, anything else a string.
 LoggedValue UserValue(std::string_view text) {
   LoggedValue value;
-  if (auto sid = ParseSidText(Utf8ToUtf16(text))) {
+  if (auto sid = ParseSidText(text)) {
     value.type = EvtVarTypeSid;
     value.bytes = std::move(*sid);
   } else {
@@ -205,7 +205,7 @@ pugi::xml_node NextElementSibling(pugi::xml_node node) {
 
 // The leaves below `top` (itself, when it has no child element) in document order. Walks the
 // tree through its links, so any depth takes no stack.
-void CollectLeaves(pugi::xml_node top, std::vector<LoggedValue>& values) {
+void CollectLeaves(pugi::xml_node top, const UserValueTexts& take) {
   std::string joined;
   pugi::xml_node node = top;
   for (;;) {
@@ -213,7 +213,7 @@ void CollectLeaves(pugi::xml_node top, std::vector<LoggedValue>& values) {
       node = child;
       continue;
     }
-    values.push_back(UserValue(CharacterData(node, joined)));
+    take(CharacterData(node, joined));
     for (;;) {
       if (node == top) return;
       if (pugi::xml_node sibling = NextElementSibling(node)) {
@@ -335,9 +335,7 @@ bool ReadSystemValues(pugi::xml_node event, const NamespaceScope& scope,
   return true;
 }
 
-void ReadUserValues(pugi::xml_node event, const NamespaceScope& scope,
-                    std::vector<LoggedValue>& values) {
-  values.clear();
+void ReadUserValues(pugi::xml_node event, const NamespaceScope& scope, const UserValueTexts& take) {
   NamespaceScope holderScope;
   if (pugi::xml_node eventData = Child(event, scope, "EventData", holderScope)) {
     NamespaceScope dataScope;
@@ -345,15 +343,20 @@ void ReadUserValues(pugi::xml_node event, const NamespaceScope& scope,
     for (pugi::xml_node data = eventData.first_child(); data; data = data.next_sibling()) {
       if (data.type() != pugi::node_element || LocalName(data.name()) != "Data") continue;
       dataScope.Enter(data, &holderScope);
-      if (InEventNamespace(data, dataScope)) {
-        values.push_back(UserValue(CharacterData(data, joined)));
-      }
+      if (InEventNamespace(data, dataScope)) take(CharacterData(data, joined));
     }
   } else if (pugi::xml_node userData = Child(event, scope, "UserData", holderScope)) {
     for (pugi::xml_node child : userData.children()) {
-      if (child.type() == pugi::node_element) CollectLeaves(child, values);
+      if (child.type() == pugi::node_element) CollectLeaves(child, take);
     }
   }
+}
+
+void ReadUserValues(pugi::xml_node event, const NamespaceScope& scope,
+                    std::vector<LoggedValue>& values) {
+  values.clear();
+  ReadUserValues(event, scope,
+                 [&values](std::string_view text) { values.push_back(UserValue(text)); });
 }
 
 }  // namespace zandrel::posix

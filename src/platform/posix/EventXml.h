@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <pugixml.hpp>
 #include <string_view>
@@ -49,9 +50,15 @@ bool IsEventSchemaElement(pugi::xml_node node, const char* localName, const Name
 bool ReadSystemValues(pugi::xml_node event, const NamespaceScope& scope,
                       std::array<LoggedValue, SystemValueCount>& values);
 
+// Takes the text of each user value in turn; the text lasts until the call returns.
+using UserValueTexts = std::function<void(std::string_view text)>;
+
 // The user values of an <Event> element (`scope` the one inside it): its EventData's Data
 // elements in order, or else the leaf elements of its UserData in document order, however deep
-// they lie.
+// they lie. Each value's text goes to `take` as it stands (UTF-8), in that order.
+void ReadUserValues(pugi::xml_node event, const NamespaceScope& scope, const UserValueTexts& take);
+
+// The same values typed: a text in SID form is a SID, anything else a string.
 void ReadUserValues(pugi::xml_node event, const NamespaceScope& scope,
                     std::vector<LoggedValue>& values);
 

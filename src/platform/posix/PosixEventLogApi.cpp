@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <span>
+#include <optional>
 #include <variant>
 #include <vector>
 
 #include "platform/os/WindowsError.h"
 #include "platform/posix/EventLogReader.h"
 #include "platform/posix/EventQueryText.h"
-#include "platform/posix/EventValueRenderer.h"
+#include "platform/posix/EventRecordOrder.h"
+#include "platform/posix/PackedEvent.h"
+#include "platform/posix/RecordOrderScan.h"
 #include "platform/posix/ThreadLastError.h"
 
 namespace zandrel {
@@ -20,74 +22,107 @@ namespace {
 constexpr uint32_t EvtQueryForwardDirection = 0x100;
 constexpr uint32_t LmemZeroInit = 0x40;
 
-// A query's log, read on as its events are asked for. Read in reverse, the whole selection is
-// read at once and handed out from its end.
+using HeldEvent = std::optional<posix::PackedEvent>;
+
+// A query's selected events in record order (EventRecordOrder.h). A log that is certainly in
+// that order already is read on as its events are asked for, so memory does not follow the
+// file; any other is read whole when the query opens, keeping the selected events only, packed,
+// and sorted. Memory then follows the selected events.
 class QueryResults {
  public:
+  enum class Order { Stream, Sort, SortReverse };
+
   QueryResults(std::unique_ptr<posix::EventLogReader> reader, posix::EventFilter filter,
-               bool reverse)
-      : reader_(std::move(reader)), filter_(std::move(filter)), reverse_(reverse) {}
+               Order order)
+      : reader_(std::move(reader)), filter_(std::move(filter)), order_(order) {}
+
+  // Reads what the query reads when it opens: on to the first selected event when streaming,
+  // so that a log broken before it fails here; else the whole log. Gives 0 or the error.
+  uint32_t Start() {
+    if (order_ == Order::Stream) {
+      HeldEvent first;
+      error_ = ReadInOrder(first);
+      if (first) ahead_ = std::move(first);
+      return error_;
+    }
+    for (;;) {
+      HeldEvent event;
+      uint64_t key = 0;
+      if (uint32_t error = Read(event, key)) return error_ = error;
+      if (!event) break;
+      sorted_.emplace_back(key, std::move(*event));
+    }
+    posix::SortByRecordKey(sorted_, order_ == Order::SortReverse);
+    reader_.reset();  // its buffer and the file are no longer needed
+    return 0;
+  }
 
   // The next selected event into `event`, null at the end: gives 0, or the error that stopped
   // the read; once a read has failed, every further one fails the same way.
-  uint32_t Next(std::shared_ptr<const posix::LoggedEvent>& event) {
+  uint32_t Next(HeldEvent& event) {
     event.reset();
-    if (error_ == 0) error_ = reverse_ ? NextBackward(event) : NextForward(event);
-    return error_;
-  }
-
-  // Puts an event back to be handed out next.
-  void PutBack(std::shared_ptr<const posix::LoggedEvent> event) {
-    ahead_.push_back(std::move(event));
+    if (error_ != 0) return error_;
+    if (order_ != Order::Stream) {
+      if (next_ < sorted_.size()) {
+        event = std::move(sorted_[next_++].second);
+        if (next_ == sorted_.size()) decltype(sorted_)().swap(sorted_);
+      }
+      return 0;
+    }
+    if (ahead_) {
+      event = std::move(ahead_);
+      ahead_.reset();
+      return 0;
+    }
+    return error_ = ReadInOrder(event);
   }
 
  private:
-  uint32_t NextForward(std::shared_ptr<const posix::LoggedEvent>& event) {
-    if (ahead_.empty()) return Read(event);
-    event = std::move(ahead_.back());
-    ahead_.pop_back();
-    return 0;
-  }
-
-  uint32_t NextBackward(std::shared_ptr<const posix::LoggedEvent>& event) {
-    if (!readAll_) {
-      for (;;) {
-        std::shared_ptr<const posix::LoggedEvent> next;
-        if (uint32_t error = Read(next)) return error;
-        if (!next) break;
-        ahead_.push_back(std::move(next));
-      }
-      readAll_ = true;
+  // Reads on to the next selected event, checking that the log is still in order: it was when
+  // the query opened, so a lower key means the file has changed since, and the results with it.
+  uint32_t ReadInOrder(HeldEvent& event) {
+    uint64_t key = 0;
+    if (uint32_t error = Read(event, key)) return error;
+    if (event && key < lastKey_) {
+      event.reset();
+      return WindowsError::EvtQueryResultStale;
     }
-    if (!ahead_.empty()) return NextForward(event);
+    lastKey_ = key;
     return 0;
   }
 
-  // Reads on to the next event the filter selects; null at the end of the log.
-  uint32_t Read(std::shared_ptr<const posix::LoggedEvent>& event) {
+  // Reads on to the next event the filter selects, with its key; null at the end of the log.
+  uint32_t Read(HeldEvent& event, uint64_t& key) {
     for (;;) {
       const uint32_t result = reader_->Next(scratch_);
       if (result == WindowsError::NoMoreItems) return 0;
       if (result != 0) return result;
+      key = keys_.Next(scratch_);  // every event's, since one without a number takes it
       if (!filter_(scratch_)) continue;
-      reader_->ReadUserValues(scratch_.user);
-      event = std::make_shared<const posix::LoggedEvent>(std::move(scratch_));
-      scratch_ = {};
+      packer_.Start(scratch_.system);
+      reader_->ReadUserValues([this](std::string_view text) { packer_.AddUserValue(text); });
+      event = packer_.Finish();
       return 0;
     }
   }
 
   std::unique_ptr<posix::EventLogReader> reader_;
   posix::EventFilter filter_;
-  bool reverse_;
-  bool readAll_ = false;
+  Order order_;
+  posix::EventRecordKeys keys_;
   uint32_t error_ = 0;
-  posix::LoggedEvent scratch_;  // the event being read, its buffers reused
-  std::vector<std::shared_ptr<const posix::LoggedEvent>> ahead_;  // handed out from the back
+  posix::LoggedEvent scratch_;  // the system values of the event being read, buffers reused
+  posix::PackedEventBuilder packer_;
+  // Streaming: the key handed out last, and the event read ahead when the query opened.
+  uint64_t lastKey_ = 0;
+  HeldEvent ahead_;
+  // Sorted: every selected event with its key, handed out from `next_` on.
+  std::vector<std::pair<uint64_t, posix::PackedEvent>> sorted_;
+  size_t next_ = 0;
 };
 
 struct EventRecord {
-  std::shared_ptr<const posix::LoggedEvent> event;
+  posix::PackedEvent event;
 };
 
 struct RenderContext {
@@ -137,15 +172,17 @@ EvtHandle PosixEventLogApi::EvtQuery(EvtHandle session, const char16_t* path, co
       query == nullptr ? posix::EventFilter([](const posix::LoggedEvent&) { return true; })
                        : posix::ParseEventQueryText(query, path);
   if (!filter) return Fail(WindowsError::EvtInvalidQuery, EvtHandle{});
-  std::unique_ptr<posix::EventLogReader> reader;
-  if (uint32_t error = posix::EventLogReader::Open(path, reader)) return Fail(error, EvtHandle{});
-
-  // The log is read on to the first selected event, so that a log broken before it fails here.
-  QueryResults results(std::move(reader), std::move(*filter),
-                       (flags & EvtQueryReverseDirection) != 0);
-  std::shared_ptr<const posix::LoggedEvent> first;
-  if (uint32_t error = results.Next(first)) return Fail(error, EvtHandle{});
-  if (first) results.PutBack(std::move(first));
+  posix::FileDescriptor file;
+  if (uint32_t error = posix::EventLogReader::OpenFile(path, file)) return Fail(error, EvtHandle{});
+  QueryResults::Order order = QueryResults::Order::SortReverse;
+  if ((flags & EvtQueryReverseDirection) == 0) {
+    bool inOrder = false;
+    if (uint32_t error = posix::ScanRecordOrder(file, inOrder)) return Fail(error, EvtHandle{});
+    order = inOrder ? QueryResults::Order::Stream : QueryResults::Order::Sort;
+  }
+  QueryResults results(std::make_unique<posix::EventLogReader>(std::move(file)), std::move(*filter),
+                       order);
+  if (uint32_t error = results.Start()) return Fail(error, EvtHandle{});
   std::lock_guard lock(mutex_);
   return Add(std::make_unique<OpenObject>(OpenObject{std::move(results)}));
 }
@@ -159,9 +196,9 @@ bool PosixEventLogApi::EvtNext(EvtHandle resultSet, uint32_t eventsSize, EvtHand
     return Fail(WindowsError::InvalidParameter, false);
   }
   // A batch that cannot be read whole hands out nothing.
-  std::vector<std::shared_ptr<const posix::LoggedEvent>> batch;
+  std::vector<HeldEvent> batch;
   while (batch.size() < eventsSize) {
-    std::shared_ptr<const posix::LoggedEvent> event;
+    HeldEvent event;
     if (uint32_t error = results->Next(event)) {
       *returned = 0;
       return Fail(error, false);
@@ -172,7 +209,7 @@ bool PosixEventLogApi::EvtNext(EvtHandle resultSet, uint32_t eventsSize, EvtHand
   *returned = static_cast<uint32_t>(batch.size());
   if (batch.empty()) return Fail(WindowsError::NoMoreItems, false);
   for (size_t i = 0; i < batch.size(); ++i) {
-    events[i] = Add(std::make_unique<OpenObject>(OpenObject{EventRecord{std::move(batch[i])}}));
+    events[i] = Add(std::make_unique<OpenObject>(OpenObject{EventRecord{std::move(*batch[i])}}));
   }
   return true;
 }
@@ -202,17 +239,16 @@ bool PosixEventLogApi::EvtRender(EvtHandle context, EvtHandle fragment, uint32_t
       (buffer == nullptr && bufferSize != 0)) {
     return Fail(WindowsError::InvalidParameter, false);
   }
-  const posix::LoggedEvent& event = *record->event;
-  std::span<const posix::LoggedValue> values =
-      renderContext->flags == EvtRenderContextSystem
-          ? std::span<const posix::LoggedValue>(event.system)
-          : std::span<const posix::LoggedValue>(event.user);
-  size_t size = posix::RenderedSize(values);
+  const posix::PackedEvent::Context values = renderContext->flags == EvtRenderContextSystem
+                                                 ? posix::PackedEvent::Context::System
+                                                 : posix::PackedEvent::Context::User;
+  const posix::PackedEvent& event = record->event;
+  size_t size = event.RenderedSize(values);
   if (size > UINT32_MAX) return Fail(WindowsError::NotEnoughMemory, false);
   *bufferUsed = static_cast<uint32_t>(size);
-  *propertyCount = static_cast<uint32_t>(values.size());
+  *propertyCount = static_cast<uint32_t>(event.Count(values));
   if (size > bufferSize) return Fail(WindowsError::InsufficientBuffer, false);
-  if (size != 0) posix::RenderValues(values, buffer);
+  if (size != 0) event.Render(values, buffer);
   return true;
 }
 

@@ -6,20 +6,22 @@ namespace {
 
 constexpr uint64_t MaxAuthority = (uint64_t{1} << 48) - 1;
 
-int DigitValue(char16_t c, int base) {
+template <typename Char>
+int DigitValue(Char c, int base) {
   int value = -1;
-  if (c >= u'0' && c <= u'9') value = c - u'0';
-  if (c >= u'a' && c <= u'f') value = c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') value = c - u'A' + 10;
+  if (c >= '0' && c <= '9') value = c - '0';
+  if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
   return value < base ? value : -1;
 }
 
 // Reads a whole number of the base up to the next '-' or the end; none when there is no digit or
 // the value passes the limit.
-std::optional<uint64_t> ReadNumber(std::u16string_view& text, int base, uint64_t limit) {
+template <typename Char>
+std::optional<uint64_t> ReadNumber(std::basic_string_view<Char>& text, int base, uint64_t limit) {
   uint64_t value = 0;
   size_t digits = 0;
-  while (digits < text.size() && text[digits] != u'-') {
+  while (digits < text.size() && text[digits] != '-') {
     int digit = DigitValue(text[digits], base);
     if (digit < 0) return std::nullopt;
     value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
@@ -31,15 +33,17 @@ std::optional<uint64_t> ReadNumber(std::u16string_view& text, int base, uint64_t
   return value;
 }
 
-}  // namespace
-
-std::optional<std::vector<uint8_t>> ParseSidText(std::u16string_view text) {
-  if (text.size() < 4 || (text[0] != u'S' && text[0] != u's') || text.substr(1, 3) != u"-1-") {
+// Only ASCII characters make up a SID's text, so a text of either width is read alike: a byte
+// of a UTF-8 sequence is no digit, as its character is none.
+template <typename Char>
+std::optional<std::vector<uint8_t>> ParseSid(std::basic_string_view<Char> text) {
+  if (text.size() < 4 || (text[0] != 'S' && text[0] != 's') || text[1] != '-' || text[2] != '1' ||
+      text[3] != '-') {
     return std::nullopt;
   }
   text.remove_prefix(4);
   std::optional<uint64_t> authority;
-  if (text.size() > 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X')) {
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
     text.remove_prefix(2);
     authority = ReadNumber(text, 16, MaxAuthority);
   } else {
@@ -63,6 +67,16 @@ std::optional<std::vector<uint8_t>> ParseSidText(std::u16string_view text) {
     for (int shift = 0; shift < 32; shift += 8) sid.push_back(static_cast<uint8_t>(value >> shift));
   }
   return sid;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> ParseSidText(std::u16string_view text) {
+  return ParseSid(text);
+}
+
+std::optional<std::vector<uint8_t>> ParseSidText(std::string_view text) {
+  return ParseSid(text);
 }
 
 size_t SidSize(const uint8_t* sid) {

@@ -38,6 +38,29 @@ int32_t Decode(std::string_view bytes, size_t& i) {
   return static_cast<int32_t>(cp);
 }
 
+// Decodes UTF-8, handing each UTF-16 code unit to `put`; the one decoder of every conversion
+// below, so that a length counted and a text written agree. A broken sequence gives one U+FFFD
+// for the bytes read so far, and decoding resumes at the offending byte.
+template <typename Put>
+void DecodeUtf8(std::string_view bytes, Put put) {
+  size_t i = 0;
+  while (i < bytes.size()) {
+    const int32_t decoded = Decode(bytes, i);
+    if (decoded < 0) {
+      put(u'\uFFFD');
+      continue;
+    }
+    uint32_t cp = static_cast<uint32_t>(decoded);
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      put(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      put(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      put(static_cast<char16_t>(cp));
+    }
+  }
+}
+
 }  // namespace
 
 bool IsUtf8(std::string_view bytes) {
@@ -48,27 +71,20 @@ bool IsUtf8(std::string_view bytes) {
 }
 
 std::u16string Utf8ToUtf16(std::string_view bytes) {
-  std::u16string out;
-  out.reserve(bytes.size());
-  size_t i = 0;
-  const size_t n = bytes.size();
-  while (i < n) {
-    // A broken sequence gives one U+FFFD for the bytes read so far, and decoding resumes at the
-    // offending byte.
-    const int32_t decoded = Decode(bytes, i);
-    if (decoded < 0) {
-      out.push_back(0xFFFD);
-      continue;
-    }
-    uint32_t cp = static_cast<uint32_t>(decoded);
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(cp));
-    }
-  }
+  // No byte gives more than one code unit (a four-byte sequence gives two).
+  std::u16string out(bytes.size(), u'\0');
+  out.resize(static_cast<size_t>(Utf8ToUtf16(bytes, out.data()) - out.data()));
+  return out;
+}
+
+size_t Utf16Length(std::string_view bytes) {
+  size_t length = 0;
+  DecodeUtf8(bytes, [&length](char16_t) { ++length; });
+  return length;
+}
+
+char16_t* Utf8ToUtf16(std::string_view bytes, char16_t* out) {
+  DecodeUtf8(bytes, [&out](char16_t unit) { *out++ = unit; });
   return out;
 }
 

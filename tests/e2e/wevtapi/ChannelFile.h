@@ -10,7 +10,7 @@
 
 namespace zandrel::wevtapi {
 
-// A channel's events, oldest first, or the Windows error that reading them gave.
+// A channel's events in file order, or the Windows error that reading them gave.
 struct ChannelEvents {
   uint32_t error = 0;
   std::vector<std::shared_ptr<const posix::LoggedEvent>> events;

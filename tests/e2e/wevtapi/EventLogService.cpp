@@ -6,6 +6,7 @@
 #include "ChannelFile.h"
 #include "StructuredQuery.h"
 #include "VariantBuffer.h"
+#include "platform/posix/EventRecordOrder.h"
 
 namespace zandrel::wevtapi {
 
@@ -63,11 +64,15 @@ DWORD EventLogService::OpenQuery(EVT_HANDLE session, LPCWSTR path, LPCWSTR query
   ChannelEvents channel = LoadChannelEvents(EventLogDirectory(), selection->channel);
   if (channel.error != 0) return channel.error;
 
+  // The events in record order, as the Linux stand-in serves them.
+  posix::EventRecordKeys keys;
+  std::vector<std::pair<uint64_t, std::shared_ptr<const posix::LoggedEvent>>> ordered;
+  for (auto& event : channel.events) ordered.emplace_back(keys.Next(*event), std::move(event));
+  posix::SortByRecordKey(ordered, (flags & EvtQueryReverseDirection) != 0);
   QueryObject results;
-  for (auto& event : channel.events) {
+  for (auto& [key, event] : ordered) {
     if (selection->filter(*event)) results.events.push_back(std::move(event));
   }
-  if (flags & EvtQueryReverseDirection) std::reverse(results.events.begin(), results.events.end());
   handle = handles_.Add(std::move(results));
   return 0;
 }

@@ -26,9 +26,15 @@ TEST(UtfTest, DecodesUtf8ReplacingEachMaximalBrokenPrefixOnce) {
       {"\x80", u"\uFFFD"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Utf8ToUtf16(c.bytes), c.text) << c.bytes;
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(Utf8ToUtf16(c.bytes), c.text);
+    // Counted and written into a buffer of that length, the same units.
+    ASSERT_EQ(Utf16Length(c.bytes), c.text.size());
+    std::u16string written(c.text.size() + 1, u'#');
+    EXPECT_EQ(Utf8ToUtf16(c.bytes, written.data()), written.data() + c.text.size());
+    EXPECT_EQ(written, c.text + u"#");
     // Only the broken ones need a replacement.
-    EXPECT_EQ(IsUtf8(c.bytes), c.text.find(u'\uFFFD') == std::u16string::npos) << c.bytes;
+    EXPECT_EQ(IsUtf8(c.bytes), c.text.find(u'\uFFFD') == std::u16string::npos);
   }
 }
 

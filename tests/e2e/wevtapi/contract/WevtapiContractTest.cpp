@@ -34,6 +34,20 @@ constexpr const char* SystemLog =
     "<Provider Name=\"EventLog\"/><EventID>6005</EventID></System>"
     "<UserData><Info><A>x</A><B><C>y</C></B></Info></UserData></Event>\n";
 
+// Events out of record order: the second with a lower number, the third without one (it takes
+// the second's), the last in between.
+constexpr const char* ShuffledLog =
+    "<Events>"
+    "<Event xmlns='http://schemas.microsoft.com/win/2004/08/events/event'><System>"
+    "<EventID>7001</EventID><EventRecordID>30</EventRecordID></System></Event>"
+    "<Event xmlns='http://schemas.microsoft.com/win/2004/08/events/event'><System>"
+    "<EventID>7002</EventID><EventRecordID>10</EventRecordID></System></Event>"
+    "<Event xmlns='http://schemas.microsoft.com/win/2004/08/events/event'><System>"
+    "<EventID>6005</EventID></System></Event>"
+    "<Event xmlns='http://schemas.microsoft.com/win/2004/08/events/event'><System>"
+    "<EventID>4101</EventID><EventRecordID>20</EventRecordID></System></Event>"
+    "</Events>";
+
 constexpr const wchar_t* Winlogon =
     L"<QueryList>\r\n  <Query Id=\"0\" Path=\"System\">\r\n    <Select>"
     L"*[System[Provider[@Name='Microsoft-Windows-Winlogon']]]</Select>\r\n  </Query>\r\n"
@@ -62,11 +76,13 @@ class WevtapiContractTest : public ::testing::Test {
   static void SetUpTestSuite() {
     directory_ = new std::wstring(TempDirectory());
     WriteText(*directory_ + L"\\System.xml", SystemLog);
+    WriteText(*directory_ + L"\\Shuffled.xml", ShuffledLog);
     WriteText(*directory_ + L"\\Broken.xml", std::string("<Events>") + EventOpen + "</Events>");
     CreateDirectoryW((*directory_ + L"\\Locked.xml").c_str(), nullptr);
   }
   static void TearDownTestSuite() {
     DeleteFileW((*directory_ + L"\\System.xml").c_str());
+    DeleteFileW((*directory_ + L"\\Shuffled.xml").c_str());
     DeleteFileW((*directory_ + L"\\Broken.xml").c_str());
     RemoveDirectoryW((*directory_ + L"\\Locked.xml").c_str());
     RemoveDirectoryW(directory_->c_str());
@@ -172,7 +188,7 @@ TEST_F(WevtapiContractTest, QueryFailuresSetTheDocumentedErrors) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_EVT_CHANNEL_NOT_FOUND));
 }
 
-TEST_F(WevtapiContractTest, QueriesSelectInLogOrderOrReversed) {
+TEST_F(WevtapiContractTest, QueriesSelectInRecordOrderOrReversed) {
   const struct {
     const char* what;
     const wchar_t* path;
@@ -196,6 +212,16 @@ TEST_F(WevtapiContractTest, QueriesSelectInLogOrderOrReversed) {
        L"*[System[(EventID=6005) or EventID=7001]]",
        EvtQueryChannelPath | EvtQueryReverseDirection,
        {6005, 7001}},
+      {"by record number, ties in file order",
+       L"Shuffled",
+       nullptr,
+       EvtQueryChannelPath,
+       {7002, 6005, 4101, 7001}},
+      {"by record number, reversed",
+       L"Shuffled",
+       L"*",
+       EvtQueryChannelPath | EvtQueryReverseDirection,
+       {7001, 4101, 6005, 7002}},
       {"by time",
        L"System",
        L"*[System[TimeCreated[@SystemTime>'2025-03-14T08:02:11.532Z']]]",
