@@ -49,30 +49,33 @@ void RenderedValueWriter::Number(uint32_t type, uint64_t number) {
       variant.uint64Val = number;
       break;
   }
-  std::memcpy(variants_, &variant, sizeof variant);
-  variants_ += sizeof variant;
+  Put(&variant);
 }
 
 char16_t* RenderedValueWriter::String(size_t length) {
-  auto* text = reinterpret_cast<char16_t*>(data_);
-  std::memset(data_ + length * sizeof(char16_t), 0, sizeof(char16_t));
-  EvtVariant variant{};
-  variant.type = EvtVarTypeString;
-  variant.stringVal = text;
-  std::memcpy(variants_, &variant, sizeof variant);
-  variants_ += sizeof variant;
-  data_ += RenderedDataSize(EvtVarTypeString, length);
+  auto* text = static_cast<char16_t*>(PointTo(EvtVarTypeString, length));
+  std::memset(text + length, 0, sizeof(char16_t));
   return text;
 }
 
 void RenderedValueWriter::Bytes(uint32_t type, const uint8_t* bytes, size_t size) {
-  if (size != 0) std::memcpy(data_, bytes, size);
+  void* data = PointTo(type, size);
+  if (size != 0) std::memcpy(data, bytes, size);
+}
+
+void RenderedValueWriter::Put(const void* variant) {
+  std::memcpy(variants_, variant, sizeof(EvtVariant));
+  variants_ += sizeof(EvtVariant);
+}
+
+void* RenderedValueWriter::PointTo(uint32_t type, size_t length) {
+  void* data = data_;
   EvtVariant variant{};
   variant.type = type;
-  variant.pointerVal = data_;
-  std::memcpy(variants_, &variant, sizeof variant);
-  variants_ += sizeof variant;
-  data_ += RenderedDataSize(type, size);
+  variant.pointerVal = data;
+  Put(&variant);
+  data_ += RenderedDataSize(type, length);
+  return data;
 }
 
 }  // namespace zandrel::posix

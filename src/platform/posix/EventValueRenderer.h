@@ -27,6 +27,12 @@ class RenderedValueWriter {
   void Bytes(uint32_t type, const uint8_t* bytes, size_t size);
 
  private:
+  // The next variant, as its 16 bytes.
+  void Put(const void* variant);
+  // A variant of the type pointing to the next data, which takes RenderedDataSize(type, length)
+  // bytes; gives where the data go.
+  void* PointTo(uint32_t type, size_t length);
+
   uint8_t* variants_;
   uint8_t* data_;
 };
